@@ -1,0 +1,38 @@
+#pragma once
+// A Cell is one character of colour text-mode video memory: the character
+// byte, then its attribute byte. 80 Cells make a row of 160 bytes.
+//
+// TextAttribute layout: bits 0-2 foreground colour, bit 3 intensity,
+// bits 4-6 background colour, bit 7 blink.
+
+#include <cstdint>
+
+namespace halfblock {
+
+using TextAttribute = std::uint8_t;
+
+struct Cell {
+  std::uint8_t character = 0;
+  TextAttribute attribute = 0;
+};
+static_assert(sizeof(Cell) == 2);
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr int kCellBytes = 2;
+inline constexpr int kRowBytes = kScreenColumns * kCellBytes;  // 160
+inline constexpr int kScreenBytes = kScreenRows * kRowBytes;   // 4000
+
+inline constexpr TextAttribute kIntensityBit = 0x08;
+inline constexpr TextAttribute kBlinkBit = 0x80;
+
+constexpr int foregroundOf(TextAttribute a) { return a & 0x0F; }
+constexpr int backgroundOf(TextAttribute a) { return (a >> 4) & 0x07; }
+constexpr bool blinks(TextAttribute a) { return (a & kBlinkBit) != 0; }
+
+// Byte offset of the Cell at a 1-based column and row of an 80-column page.
+constexpr int cellOffset(int column, int row) {
+  return (row - 1) * kRowBytes + (column - 1) * kCellBytes;
+}
+
+}  // namespace halfblock

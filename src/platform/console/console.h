@@ -1,0 +1,74 @@
+#pragma once
+// The text console: the PC's 80x25 colour screen with one current
+// TextAttribute for everything written, the keyboard, pauses and the
+// speaker. Written once over the emulated Vga and a Host.
+//
+// Ctrl-Break: at the next key read or text write the keyboard buffer is
+// emptied, "^C" and a line break are written and the program ends with
+// exit code 255.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/cell.h"
+#include "core/key_code.h"
+#include "platform/host/host.h"
+#include "platform/vga/vga.h"
+
+namespace halfblock {
+
+inline constexpr int kToneFloorHz = 18;  // the speaker cannot sound at or below this
+
+class Console {
+ public:
+  Console(Vga& vga, Host& host) : vga_(vga), host_(host) {}
+
+  // Start-up: TextAttribute := the attribute under the cursor, blink bit cleared.
+  void startConsole();
+  // Every cell a blank in the TextAttribute; cursor to column 1, row 1.
+  void clearScreen();
+  // 1-based; a place off the screen leaves the cursor where it is.
+  void setCursor(int column, int row);
+  // Puts each byte at the cursor in the TextAttribute. Bytes 7, 8, 10 and
+  // 13 act instead (bell, left, down, column 1). Past column 80 the cursor
+  // goes to the next row; below row 25 the screen scrolls up.
+  void writeText(std::string_view text);
+
+  void setForeground(int colour);
+  void setBackground(int colour);
+  void setIntensity() { attribute_ |= kIntensityBit; }
+  void clearIntensity() { attribute_ &= static_cast<TextAttribute>(~kIntensityBit); }
+  TextAttribute textAttribute() const { return attribute_; }
+
+  // Waits for a key: a character, or a 0 and then the scan code, which makes
+  // the scan code times 256.
+  KeyCode readKeyCode();
+  void delayMs(int milliseconds);
+  void startTone(int hertz);
+  void stopTone();
+
+  void hideCursor() { vga_.cursor().visible = false; }
+  void showCursor() { vga_.cursor().visible = true; }
+
+  // The whole screen moves one row; the new row is blank with attribute 0.
+  void scrollScreenUp();
+  void scrollScreenDown();
+
+  // Direct access to video memory, as a program has it at B800h.
+  std::span<std::uint8_t, kScreenBytes> videoMemory() { return vga_.videoMemory(); }
+  // Copies bytes unchanged into video memory from a byte offset on.
+  void copyToVideo(int offset, std::span<const std::uint8_t> bytes);
+
+ private:
+  [[noreturn]] void breakOut();
+  void putCell(std::uint8_t character);
+  void lineFeed();
+  int readCharacter();
+
+  Vga& vga_;
+  Host& host_;
+  TextAttribute attribute_ = 0;
+};
+
+}  // namespace halfblock

@@ -1,0 +1,37 @@
+#pragma once
+// The one seam between the program and the machine it runs on: the screen
+// (the emulated Vga, shown whenever the program waits), the keyboard, the
+// clock and the speaker. TerminalHost drives a real Linux terminal;
+// ScriptedHost plays keys from a script and records what the program showed.
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/vga/clock.h"
+#include "platform/vga/vga.h"
+
+namespace halfblock {
+
+// readKeyChar's answer when Ctrl-Break was pressed instead of a key.
+inline constexpr int kBreakSignal = -1;
+
+class Host : public Clock {
+ public:
+  // Shows the screen, then waits for the next character of the keyboard
+  // buffer, the way the BIOS delivers it: an ordinary key is its character
+  // code; an extended key is a 0 followed by its scan code. Returns
+  // kBreakSignal when Ctrl-Break arrives.
+  virtual int readKeyChar() = 0;
+  // Whether Ctrl-Break has been pressed; does not wait.
+  virtual bool breakRequested() = 0;
+  // Empties the keyboard buffer (and forgets a pending Ctrl-Break).
+  virtual void discardInput() = 0;
+  // Shows the screen, then pauses.
+  virtual void pause(std::chrono::milliseconds duration) = 0;
+  virtual void startTone(int hertz) = 0;
+  virtual void stopTone() = 0;
+  // The bell character written to the screen.
+  virtual void bell() = 0;
+};
+
+}  // namespace halfblock

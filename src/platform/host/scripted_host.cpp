@@ -1,0 +1,65 @@
+#include "platform/host/scripted_host.h"
+
+#include <stdexcept>
+
+namespace halfblock {
+
+void ScriptedHost::pushKey(KeyCode key) {
+  if (isExtended(key)) {
+    keys_.push_back(0);
+    keys_.push_back(key >> 8);
+  } else {
+    keys_.push_back(key & 0xFF);
+  }
+}
+
+void ScriptedHost::pushKeys(std::initializer_list<KeyCode> keys) {
+  for (KeyCode k : keys) pushKey(k);
+}
+
+void ScriptedHost::pushBreak() { keys_.push_back(kBreakMark); }
+
+std::vector<const ShownFrame*> ScriptedHost::frames() const {
+  std::vector<const ShownFrame*> shown;
+  for (const HostEvent& e : events_) {
+    if (const auto* f = std::get_if<ShownFrame>(&e)) shown.push_back(f);
+  }
+  return shown;
+}
+
+const ShownFrame& ScriptedHost::lastFrame() const {
+  for (auto it = events_.rbegin(); it != events_.rend(); ++it) {
+    if (const auto* f = std::get_if<ShownFrame>(&*it)) return *f;
+  }
+  throw std::logic_error("no frame has been shown");
+}
+
+void ScriptedHost::show() {
+  events_.emplace_back(ShownFrame{vga_.videoMemory(), vga_.dac(), vga_.cursor()});
+}
+
+void ScriptedHost::sleepUntil(std::chrono::nanoseconds when) {
+  show();
+  if (when > now_) now_ = when;
+}
+
+int ScriptedHost::readKeyChar() {
+  show();
+  // A script that runs dry would wait forever on a real keyboard.
+  if (keys_.empty()) throw std::logic_error("the script has no key left to read");
+  const int c = keys_.front();
+  keys_.pop_front();
+  return c;
+}
+
+bool ScriptedHost::breakRequested() { return !keys_.empty() && keys_.front() == kBreakMark; }
+
+void ScriptedHost::discardInput() { keys_.clear(); }
+
+void ScriptedHost::pause(std::chrono::milliseconds duration) {
+  show();
+  events_.emplace_back(Paused{duration});
+  now_ += duration;
+}
+
+}  // namespace halfblock

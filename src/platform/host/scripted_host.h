@@ -1,0 +1,72 @@
+#pragma once
+// A Host for tests: keys come from a queue, time is a virtual clock that only
+// pauses and retrace waits move, and every frame shown, pause and tone is
+// recorded in order.
+
+#include <chrono>
+#include <deque>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/key_code.h"
+#include "platform/host/host.h"
+
+namespace halfblock {
+
+struct ShownFrame {
+  VideoMemory video{};
+  Dac dac{};
+  HardwareCursor cursor{};
+};
+struct Paused {
+  std::chrono::milliseconds duration{};
+};
+struct ToneStarted {
+  int hertz = 0;
+};
+struct ToneStopped {};
+struct BellRung {};
+
+using HostEvent = std::variant<ShownFrame, Paused, ToneStarted, ToneStopped, BellRung>;
+
+class ScriptedHost : public Host {
+ public:
+  explicit ScriptedHost(const Vga& vga) : vga_(vga) {}
+
+  // Queues a key as the BIOS would buffer it (a 0 before an extended key's scan code).
+  void pushKey(KeyCode key);
+  void pushKeys(std::initializer_list<KeyCode> keys);
+  // Ctrl-Break, after the keys queued so far.
+  void pushBreak();
+
+  const std::vector<HostEvent>& events() const { return events_; }
+  void clearEvents() { events_.clear(); }
+  std::size_t pendingKeys() const { return keys_.size(); }
+  // The frames shown so far, in order.
+  std::vector<const ShownFrame*> frames() const;
+  // The last frame shown; fails the test when nothing was shown yet.
+  const ShownFrame& lastFrame() const;
+
+  std::chrono::nanoseconds now() override { return now_; }
+  void sleepUntil(std::chrono::nanoseconds when) override;
+  int readKeyChar() override;
+  bool breakRequested() override;
+  void discardInput() override;
+  void pause(std::chrono::milliseconds duration) override;
+  void startTone(int hertz) override { events_.emplace_back(ToneStarted{hertz}); }
+  void stopTone() override { events_.emplace_back(ToneStopped{}); }
+  void bell() override { events_.emplace_back(BellRung{}); }
+
+ private:
+  // A queued Ctrl-Break among the characters.
+  static constexpr int kBreakMark = kBreakSignal;
+  void show();
+
+  const Vga& vga_;
+  std::deque<int> keys_;
+  std::vector<HostEvent> events_;
+  std::chrono::nanoseconds now_{0};
+};
+
+}  // namespace halfblock
