@@ -35,19 +35,24 @@ struct DirEntry {
 
 class Disk;
 
-class Catalogue {
- public:
-  // Tables are numbered from 1, as the index is.
-  FileEntry& fileEntry(int k) { return fileTable_[k - 1]; }
-  const FileEntry& fileEntry(int k) const { return fileTable_[k - 1]; }
-  DirEntry& dirEntry(int k) { return dirTable_[k - 1]; }
-  const DirEntry& dirEntry(int k) const { return dirTable_[k - 1]; }
+// The tables and counters are plain data, as the rest of the program reads
+// them; only the five build operations below write them.
+struct Catalogue {
+  std::array<FileEntry, kFileSlots> fileTable{};  // fileTable[k - 1] is entry k
+  std::array<DirEntry, kDirSlots> dirTable{};     // dirTable[k - 1] is entry k
+  std::int16_t entryCount = 0;
+  std::int16_t driveCount = 0;
+  std::int16_t dirCount = 0;
 
-  std::int16_t entryCount() const { return entryCount_; }
-  std::int16_t driveCount() const { return driveCount_; }
-  std::int16_t dirCount() const { return dirCount_; }
+  // Tables are numbered from 1, as the index is.
+  FileEntry& fileEntry(int k) { return fileTable[k - 1]; }
+  const FileEntry& fileEntry(int k) const { return fileTable[k - 1]; }
+  DirEntry& dirEntry(int k) { return dirTable[k - 1]; }
+  const DirEntry& dirEntry(int k) const { return dirTable[k - 1]; }
+
+  // Never stored: always entryCount - driveCount - dirCount.
   std::int16_t fileCount() const {
-    return static_cast<std::int16_t>(entryCount_ - driveCount_ - dirCount_);
+    return static_cast<std::int16_t>(entryCount - driveCount - dirCount);
   }
 
   void resetCatalogue();
@@ -55,13 +60,6 @@ class Catalogue {
   void sortFiles();
   void sortDirectories();
   void readMetadata(Disk& disk);
-
- private:
-  std::array<FileEntry, kFileSlots> fileTable_{};
-  std::array<DirEntry, kDirSlots> dirTable_{};
-  std::int16_t entryCount_ = 0;
-  std::int16_t driveCount_ = 0;
-  std::int16_t dirCount_ = 0;
 };
 
 }  // namespace halfblock
