@@ -26,9 +26,15 @@ inline constexpr int kScreenBytes = kScreenRows * kRowBytes;   // 4000
 inline constexpr TextAttribute kIntensityBit = 0x08;
 inline constexpr TextAttribute kBlinkBit = 0x80;
 
-constexpr int foregroundOf(TextAttribute a) { return a & 0x0F; }
-constexpr int backgroundOf(TextAttribute a) { return (a >> 4) & 0x07; }
-constexpr bool blinks(TextAttribute a) { return (a & kBlinkBit) != 0; }
+constexpr int foregroundOf(TextAttribute a) {
+  return a & 0x0F;
+}
+constexpr int backgroundOf(TextAttribute a) {
+  return (a >> 4) & 0x07;
+}
+constexpr bool blinks(TextAttribute a) {
+  return (a & kBlinkBit) != 0;
+}
 
 // Byte offset of the Cell at a 1-based column and row of an 80-column page.
 constexpr int cellOffset(int column, int row) {

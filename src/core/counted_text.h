@@ -7,6 +7,7 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace halfblock {
@@ -20,6 +21,8 @@ class CountedText {
 
   constexpr CountedText() = default;
   constexpr CountedText(std::string_view text) { assign(text); }  // NOLINT: cuts like an assignment
+  constexpr CountedText(const char* text) { assign(text); }       // NOLINT: cuts like an assignment
+  CountedText(const std::string& text) { assign(text); }          // NOLINT: cuts like an assignment
   template <std::size_t M>
   constexpr CountedText(const CountedText<M>& other) {  // NOLINT: cuts like an assignment
     assign(other.view());
@@ -29,6 +32,7 @@ class CountedText {
     assign(text);
     return *this;
   }
+  constexpr CountedText& operator=(const char* text) { return *this = std::string_view(text); }
 
   constexpr void assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(std::min(text.size(), N));

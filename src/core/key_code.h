@@ -30,6 +30,8 @@ inline constexpr KeyCode kF11 = 0x8500;
 inline constexpr KeyCode kF12 = 0x8600;
 }  // namespace keys
 
-constexpr bool isExtended(KeyCode k) { return (k & 0xFF) == 0; }
+constexpr bool isExtended(KeyCode k) {
+  return (k & 0xFF) == 0;
+}
 
 }  // namespace halfblock

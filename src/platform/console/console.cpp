@@ -27,7 +27,8 @@ void fillRow(VideoMemory& video, int offset, std::uint8_t character, TextAttribu
 
 void Console::startConsole() {
   const HardwareCursor& c = vga_.cursor();
-  attribute_ = vga_.videoMemory()[cellOffset(c.column, c.row) + 1] & static_cast<TextAttribute>(~kBlinkBit);
+  attribute_ =
+      vga_.videoMemory()[cellOffset(c.column, c.row) + 1] & static_cast<TextAttribute>(~kBlinkBit);
 }
 
 void Console::clearScreen() {
@@ -123,7 +124,9 @@ void Console::startTone(int hertz) {
   host_.startTone(hertz);
 }
 
-void Console::stopTone() { host_.stopTone(); }
+void Console::stopTone() {
+  host_.stopTone();
+}
 
 void Console::scrollScreenUp() {
   VideoMemory& video = vga_.videoMemory();

@@ -17,7 +17,9 @@ void ScriptedHost::pushKeys(std::initializer_list<KeyCode> keys) {
   for (KeyCode k : keys) pushKey(k);
 }
 
-void ScriptedHost::pushBreak() { keys_.push_back(kBreakMark); }
+void ScriptedHost::pushBreak() {
+  keys_.push_back(kBreakMark);
+}
 
 std::vector<const ShownFrame*> ScriptedHost::frames() const {
   std::vector<const ShownFrame*> shown;
@@ -52,9 +54,13 @@ int ScriptedHost::readKeyChar() {
   return c;
 }
 
-bool ScriptedHost::breakRequested() { return !keys_.empty() && keys_.front() == kBreakMark; }
+bool ScriptedHost::breakRequested() {
+  return !keys_.empty() && keys_.front() == kBreakMark;
+}
 
-void ScriptedHost::discardInput() { keys_.clear(); }
+void ScriptedHost::discardInput() {
+  keys_.clear();
+}
 
 void ScriptedHost::pause(std::chrono::milliseconds duration) {
   show();

@@ -6,7 +6,9 @@ namespace {
 
 constexpr std::uint8_t kSixBits = 0x3F;
 
-bool inRetrace(std::chrono::nanoseconds t) { return t % kFramePeriod < kRetraceLength; }
+bool inRetrace(std::chrono::nanoseconds t) {
+  return t % kFramePeriod < kRetraceLength;
+}
 
 // The first moment after t at which the retrace bit changes.
 std::chrono::nanoseconds nextEdge(std::chrono::nanoseconds t) {
