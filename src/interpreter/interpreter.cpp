@@ -1,0 +1,351 @@
+#include "interpreter/interpreter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace halfblock {
+
+namespace {
+
+constexpr std::int32_t kColumnsPerRow = kScreenColumns;
+constexpr std::int32_t kFirstColumn = 1;
+constexpr std::int32_t kFirstRow = 1;
+constexpr std::int32_t kTopOfScreenBytes = kScreenBytes;  // rows 1-25
+// resetInterpreter clears all but the last byte of the collector.
+constexpr int kBytesClearedOnReset = kCollectorBytes - 1;
+// Parameter bytes start after the ESC and the byte that follows it.
+constexpr int kFirstParameterIndex = 2;
+
+constexpr int kBlack = 0;
+constexpr int kLightGrey = 7;
+constexpr std::uint8_t kResetRendition = 0;
+constexpr std::uint8_t kBoldRendition = 1;
+constexpr std::uint8_t kFirstForeground = 30;
+constexpr std::uint8_t kFirstBackground = 40;
+constexpr std::uint8_t kAnsiColours = 8;
+
+constexpr char kSeparator = ';';
+constexpr char kBlank = ' ';
+constexpr char kHexMark = '$';
+constexpr std::uint32_t kLargestPositive = 2147483647u;
+constexpr std::uint32_t kLargestNegative = 2147483648u;
+
+using CommandTable = std::array<EscapeCommand, 256>;
+
+constexpr CommandTable makeCommandTable() {
+  CommandTable table{};
+  for (std::size_t i = 0; i < FinalLetters.size(); ++i) {
+    table[static_cast<std::uint8_t>(FinalLetters[i])] = static_cast<EscapeCommand>(i + 1);
+  }
+  return table;
+}
+constexpr CommandTable kCommandOfByte = makeCommandTable();
+
+constexpr bool isIgnored(EscapeCommand command) {
+  for (char letter : IgnoredLetters) {
+    if (kCommandOfByte[static_cast<std::uint8_t>(letter)] == command) return true;
+  }
+  return false;
+}
+
+// Column and row are 16-bit; within the load loop's bound they never come near its limits.
+constexpr std::int16_t narrow(std::int32_t value) {
+  return static_cast<std::int16_t>(value);
+}
+
+constexpr std::int32_t positionOf(std::int32_t column, std::int32_t row) {
+  return (row - 1) * kRowBytes + (column - 1) * kCellBytes;
+}
+
+std::optional<std::uint32_t> digitsValue(std::string_view digits, int base) {
+  std::uint32_t value = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value, base);
+  if (error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
+
+std::optional<std::uint32_t> magnitudeOf(std::string_view text, bool negative) {
+  if (!text.empty() && text.front() == kHexMark) return digitsValue(text.substr(1), 16);
+  const std::optional<std::uint32_t> value = digitsValue(text, 10);
+  if (value && *value > (negative ? kLargestNegative : kLargestPositive)) return std::nullopt;
+  return value;
+}
+
+// A value of 0 (and text that is no number) places the cursor in row or column 1.
+std::int32_t placeValue(std::string_view text) {
+  const std::uint8_t value = parameterValue(text);
+  return value == 0 ? 1 : value;
+}
+
+}  // namespace
+
+std::uint8_t parameterValue(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(kBlank), text.size()));
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  const std::optional<std::uint32_t> magnitude = magnitudeOf(text, negative);
+  if (!magnitude) return 0;
+  const std::uint32_t value = negative ? 0u - *magnitude : *magnitude;
+  return static_cast<std::uint8_t>(value);
+}
+
+void Interpreter::resetInterpreter() {
+  collector_.index = 0;
+  collector_.collecting = false;
+  std::fill_n(collector_.buffer.begin(), kBytesClearedOnReset, std::uint8_t{0});
+}
+
+void Interpreter::startPage(PageBuffer& page) {
+  page_ = &page;
+  goTo(kFirstColumn, kFirstRow);
+  collector_.collecting = false;
+  bold_ = false;
+  console_.setBackground(kBlack);
+  console_.setForeground(kLightGrey);
+}
+
+void Interpreter::feedByte(std::uint8_t b) {
+  // An ESC always starts a new sequence, dropping an unfinished one.
+  if (b == kEscape) {
+    collector_.index = 0;
+    collector_.collecting = true;
+  }
+  if (collector_.collecting) {
+    collectByte(b);
+  } else {
+    interpretByte(b);
+  }
+}
+
+void Interpreter::collectByte(std::uint8_t b) {
+  collector_.buffer[collector_.index] = b;
+  const EscapeCommand command = kCommandOfByte[b];
+  // Once 256 bytes have wrapped the index over the ESC, nothing completes the sequence.
+  if (command != EscapeCommand::kNone && collector_.buffer[0] == kEscape) {
+    completeSequence(command);
+    return;
+  }
+  ++collector_.index;
+}
+
+void Interpreter::completeSequence(EscapeCommand command) {
+  if (!isIgnored(command)) {
+    const int count = std::max(collector_.index - kFirstParameterIndex, 0);
+    const auto* first =
+        reinterpret_cast<const char*>(collector_.buffer.data()) + kFirstParameterIndex;
+    executeCommand(command, ParameterText(std::string_view(first, count)));
+  }
+  collector_.index = 0;
+  collector_.collecting = false;
+}
+
+void Interpreter::interpretByte(std::uint8_t b) {
+  applyBold();
+  if (b == kCarriageReturn) {
+    carriageReturn();
+  } else if (b != kLineFeed) {
+    writeCharacter(b);
+  }
+  wrapCursor();
+}
+
+// Colour commands clear the intensity bit; bold brings it back for every byte.
+void Interpreter::applyBold() {
+  if (bold_) {
+    console_.setIntensity();
+  } else {
+    console_.clearIntensity();
+  }
+}
+
+// Back to column 1 and down one row: a carriage return alone ends a line.
+void Interpreter::carriageReturn() {
+  cursor_.position = cursor_.position - (cursor_.column - 1) * kCellBytes + kRowBytes;
+  cursor_.column = narrow(kFirstColumn);
+  cursor_.row = narrow(cursor_.row + 1);
+}
+
+// Every byte but CR and LF is a character, control codes included.
+void Interpreter::writeCharacter(std::uint8_t b) {
+  if (cellOnPage(cursor_.position)) {
+    (*page_)[cursor_.position] = b;
+    (*page_)[cursor_.position + 1] = console_.textAttribute();
+  }
+  cursor_.position += kCellBytes;
+  cursor_.column = narrow(cursor_.column + 1);
+}
+
+// The position already names the folded place; column and row catch up.
+void Interpreter::wrapCursor() {
+  if (cursor_.column <= kColumnsPerRow) return;
+  const std::int32_t past = cursor_.column - 1;
+  cursor_.row = narrow(cursor_.row + past / kColumnsPerRow);
+  cursor_.column = narrow(past % kColumnsPerRow + 1);
+}
+
+void Interpreter::executeCommand(EscapeCommand command, const ParameterText& parameterText) {
+  switch (command) {
+    case EscapeCommand::kCursorUp:
+    case EscapeCommand::kCursorDown:
+    case EscapeCommand::kCursorForward:
+    case EscapeCommand::kCursorBack:
+      moveCursor(command, parameterText);
+      break;
+    case EscapeCommand::kPositionF:
+    case EscapeCommand::kPositionH:
+      positionCursor(parameterText);
+      break;
+    case EscapeCommand::kErasePage:
+      erasePage();
+      break;
+    case EscapeCommand::kEraseRowEnd:
+      eraseRowEnd();
+      break;
+    case EscapeCommand::kRendition:
+      selectRendition(parameterText);
+      break;
+    case EscapeCommand::kSaveCursor:
+      saveCursor();
+      break;
+    case EscapeCommand::kRestoreCursor:
+      restoreCursor();
+      break;
+    case EscapeCommand::kSetMode:  // modes do not apply to a page
+    case EscapeCommand::kNone:     // the rest never get here: feedByte drops them
+    case EscapeCommand::kResetMode:
+    case EscapeCommand::kStatusReport:
+    case EscapeCommand::kPrivate:
+    case EscapeCommand::kPositionReport:
+      break;
+  }
+}
+
+// An empty text moves by one; an explicit 0 or text that is no number moves by none.
+void Interpreter::moveCursor(EscapeCommand command, const ParameterText& parameterText) {
+  const std::int32_t n = parameterText.empty() ? 1 : parameterValue(parameterText.view());
+  switch (command) {
+    case EscapeCommand::kCursorUp:
+      cursorUp(n);
+      break;
+    case EscapeCommand::kCursorDown:
+      cursorDown(n);
+      break;
+    case EscapeCommand::kCursorForward:
+      cursorForward(n);
+      break;
+    default:
+      cursorBack(n);
+      break;
+  }
+  wrapCursor();
+}
+
+void Interpreter::cursorUp(std::int32_t n) {
+  n = std::min(n, cursor_.row - 1);
+  cursor_.position -= n * kRowBytes;
+  cursor_.row = narrow(cursor_.row - n);
+}
+
+// No limit at the bottom: a position beyond the page ends the load.
+void Interpreter::cursorDown(std::int32_t n) {
+  cursor_.position += n * kRowBytes;
+  cursor_.row = narrow(cursor_.row + n);
+}
+
+void Interpreter::cursorForward(std::int32_t n) {
+  cursor_.position += n * kCellBytes;
+  cursor_.column = narrow(cursor_.column + n);
+}
+
+void Interpreter::cursorBack(std::int32_t n) {
+  n = std::min(n, cursor_.column - 1);
+  cursor_.position -= n * kCellBytes;
+  cursor_.column = narrow(cursor_.column - n);
+}
+
+// "row;column"; the column text is everything after the first ";". No fold:
+// a column above 80 stays until the next character folds it.
+void Interpreter::positionCursor(const ParameterText& parameterText) {
+  const std::string_view text = parameterText.view();
+  const std::size_t separator = text.find(kSeparator);
+  const std::string_view rowText = text.substr(0, separator);
+  const std::string_view columnText =
+      separator == std::string_view::npos ? std::string_view{} : text.substr(separator + 1);
+  goTo(placeValue(columnText), placeValue(rowText));
+}
+
+void Interpreter::goTo(std::int32_t column, std::int32_t row) {
+  cursor_.position = positionOf(column, row);
+  cursor_.column = narrow(column);
+  cursor_.row = narrow(row);
+}
+
+// Every form of the command clears rows 1-25 of the page and the visible
+// screen at once, while the file is still loading; lower rows stay.
+void Interpreter::erasePage() {
+  goTo(kFirstColumn, kFirstRow);
+  zeroPageBytes(0, kTopOfScreenBytes);
+  auto video = console_.videoMemory();
+  std::fill(video.begin(), video.end(), std::uint8_t{0});
+}
+
+// From the cursor's Cell to the end of its row. Only the part that lies on
+// the page is erased: nothing when the column stands beyond 81 or the
+// cursor above or below the page.
+void Interpreter::eraseRowEnd() {
+  zeroPageBytes(cursor_.position, kRowBytes - (cursor_.column - 1) * kCellBytes);
+}
+
+void Interpreter::zeroPageBytes(std::int32_t from, std::int32_t count) {
+  if (count <= 0) return;
+  const std::int32_t begin = std::max(from, 0);
+  const std::int32_t end = std::min(from + count, kPageBytes);
+  if (begin >= end) return;
+  std::fill(page_->begin() + begin, page_->begin() + end, std::uint8_t{0});
+}
+
+// Values separated by ";", left to right. An empty piece counts as 0, a full
+// reset; an empty piece after a final ";" is never reached.
+void Interpreter::selectRendition(const ParameterText& parameterText) {
+  std::string_view rest = parameterText.view();
+  do {
+    const std::size_t separator = rest.find(kSeparator);
+    const std::string_view piece = rest.substr(0, separator);
+    rest = separator == std::string_view::npos ? std::string_view{} : rest.substr(separator + 1);
+    applyRendition(parameterValue(piece));
+  } while (!rest.empty());
+}
+
+// Blink, underline, reverse and the rest change nothing; bright colours come
+// only from bold, and backgrounds are the eight dark ones.
+void Interpreter::applyRendition(std::uint8_t value) {
+  if (value == kResetRendition) {
+    console_.setForeground(kLightGrey);
+    console_.setBackground(kBlack);
+    bold_ = false;
+  } else if (value == kBoldRendition) {
+    bold_ = true;
+  } else if (value >= kFirstForeground && value < kFirstForeground + kAnsiColours) {
+    console_.setForeground(kColourMap.foreground[value - kFirstForeground]);
+  } else if (value >= kFirstBackground && value < kFirstBackground + kAnsiColours) {
+    console_.setBackground(kColourMap.background[value - kFirstBackground]);
+  }
+}
+
+void Interpreter::saveCursor() {
+  cursor_.savedColumn = cursor_.column;
+  cursor_.savedRow = cursor_.row;
+}
+
+// No fold. Before any save this is column 0, row 0, position -162, above the
+// page: the characters that follow are dropped until the cursor is back on it.
+void Interpreter::restoreCursor() {
+  goTo(cursor_.savedColumn, cursor_.savedRow);
+}
+
+}  // namespace halfblock

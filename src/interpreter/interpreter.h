@@ -1,0 +1,147 @@
+#pragma once
+// The art interpreter: turns the bytes of an art file (characters, carriage
+// returns, line feeds and ANSI escape sequences) into Cells of a PageBuffer.
+//
+// It has no colour state of its own. Every Cell gets the console's current
+// TextAttribute; colour commands change that attribute through the console,
+// and the BoldFlag is applied to it before each byte outside a sequence.
+//
+// The cursor keeps position, column and row together so that
+//   position = (row - 1) * 160 + (column - 1) * 2
+// holds after every byte. The column may stand above 80 for a while (after a
+// cursor-position or restore command); the next fold brings column and row
+// back to the place the position names. The position may leave the page
+// (above it after a restore when nothing was ever saved, below it after
+// moves or text past row 400): Cells whose place lies outside bytes
+// 0-63998 are dropped, the cursor arithmetic goes on unchanged.
+//
+// feedByte never tests the position against the page; the load loop stops
+// once it is greater than 64000, and within that bound every value stays far
+// inside 32 bits (and column and row inside 16 bits).
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/counted_text.h"
+#include "interpreter/page_buffer.h"
+#include "platform/console/console.h"
+
+namespace halfblock {
+
+inline constexpr std::uint8_t kEscape = 27;
+inline constexpr std::uint8_t kCarriageReturn = 13;
+inline constexpr std::uint8_t kLineFeed = 10;
+
+// The bytes that end a sequence; a letter's 1-based place is its command.
+inline constexpr std::string_view FinalLetters = "ABCDfHhJKlmnpRsu";
+// Sequences ending in one of these are dropped without a command.
+inline constexpr std::string_view IgnoredLetters = "lpnR";
+
+enum class EscapeCommand : std::uint8_t {
+  kNone = 0,
+  kCursorUp = 1,         // A
+  kCursorDown = 2,       // B
+  kCursorForward = 3,    // C
+  kCursorBack = 4,       // D
+  kPositionF = 5,        // f
+  kPositionH = 6,        // H, the same as f
+  kSetMode = 7,          // h
+  kErasePage = 8,        // J
+  kEraseRowEnd = 9,      // K
+  kResetMode = 10,       // l
+  kRendition = 11,       // m
+  kStatusReport = 12,    // n
+  kPrivate = 13,         // p
+  kPositionReport = 14,  // R
+  kSaveCursor = 15,      // s
+  kRestoreCursor = 16,   // u
+};
+
+// Only the first 10 parameter bytes of a sequence reach the executor.
+using ParameterText = CountedText<10>;
+
+// ANSI colour k (0 black, 1 red, ... 7 white) as a PC text colour number.
+inline constexpr std::array<std::uint8_t, 8> kAnsiToPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
+struct ColourMap {
+  std::array<std::uint8_t, 8> foreground = kAnsiToPcColour;
+  std::array<std::uint8_t, 8> background = kAnsiToPcColour;
+};
+inline constexpr ColourMap kColourMap{};
+
+struct ArtCursor {
+  std::int32_t position = 0;  // byte offset of the current Cell
+  std::int16_t column = 0;    // from 1
+  std::int16_t row = 0;       // from 1
+  // Set only by the save-cursor command; 0 until the first one since the
+  // program started, whatever file that was in.
+  std::int16_t savedColumn = 0;
+  std::int16_t savedRow = 0;
+};
+
+inline constexpr int kCollectorBytes = 256;
+struct EscapeCollector {
+  std::array<std::uint8_t, kCollectorBytes> buffer{};  // the ESC stands at index 0
+  std::uint8_t index = 0;                              // wraps from 255 to 0
+  bool collecting = false;
+};
+
+using BoldFlag = bool;
+
+// The value of a parameter text, modulo 256: optional leading blanks, an
+// optional sign, then decimal digits that fit a signed 32-bit number or "$"
+// and hexadecimal digits that fit 32 bits. Anything else gives 0.
+std::uint8_t parameterValue(std::string_view text);
+
+class Interpreter {
+ public:
+  explicit Interpreter(Console& console) : console_(console) {}
+
+  // Program start-up: the collector goes idle and its buffer is cleared.
+  void resetInterpreter();
+  // Starts a file: the interpreter writes into `page` from now on (it must
+  // outlive the load), the cursor goes to row 1, column 1, collecting stops,
+  // bold goes off and the console's attribute becomes light grey on black.
+  // The saved cursor and the collector's buffer are kept.
+  void startPage(PageBuffer& page);
+  // One byte of the file, in file order. startPage must have come first.
+  void feedByte(std::uint8_t b);
+
+  const ArtCursor& cursor() const { return cursor_; }
+  std::int32_t position() const { return cursor_.position; }
+  BoldFlag bold() const { return bold_; }
+  const EscapeCollector& collector() const { return collector_; }
+
+ private:
+  void collectByte(std::uint8_t b);
+  void completeSequence(EscapeCommand command);
+  void interpretByte(std::uint8_t b);
+  void applyBold();
+  void carriageReturn();
+  void writeCharacter(std::uint8_t b);
+  void wrapCursor();
+
+  void executeCommand(EscapeCommand command, const ParameterText& parameterText);
+  void moveCursor(EscapeCommand command, const ParameterText& parameterText);
+  void cursorUp(std::int32_t n);
+  void cursorDown(std::int32_t n);
+  void cursorForward(std::int32_t n);
+  void cursorBack(std::int32_t n);
+  void positionCursor(const ParameterText& parameterText);
+  void goTo(std::int32_t column, std::int32_t row);
+  void erasePage();
+  void eraseRowEnd();
+  void selectRendition(const ParameterText& parameterText);
+  void applyRendition(std::uint8_t value);
+  void saveCursor();
+  void restoreCursor();
+  void zeroPageBytes(std::int32_t from, std::int32_t count);
+
+  Console& console_;
+  PageBuffer* page_ = nullptr;
+  ArtCursor cursor_{};
+  EscapeCollector collector_{};
+  BoldFlag bold_ = false;
+};
+
+}  // namespace halfblock

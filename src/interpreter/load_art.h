@@ -1,0 +1,72 @@
+#pragma once
+// Loading one art file into a page, and the bounds a view of it keeps to.
+//
+// The text ends at the physical end of the file or before its first byte 26,
+// so a trailing SAUCE record is never interpreted; the source decides that
+// through textAtEnd. Loading also stops once the cursor position is greater
+// than 64000: the art has run past the page, and the rest is not read.
+
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
+#include <span>
+
+#include "interpreter/interpreter.h"
+#include "interpreter/page_buffer.h"
+
+namespace halfblock {
+
+// The text of an art file, one byte at a time. textAtEnd is asked before
+// every readChar.
+template <class Source>
+concept TextSource = requires(Source& source) {
+  { source.textAtEnd() } -> std::convertible_to<bool>;
+  { source.readChar() } -> std::convertible_to<std::uint8_t>;
+};
+
+// Starts the interpreter on `page` (which the caller has zero-filled) and
+// feeds it the text. Returns the loaded extent: the cursor position after
+// the last byte fed, unbounded (it may lie above or below the page).
+template <TextSource Source>
+std::int32_t loadArt(Interpreter& interpreter, PageBuffer& page, Source& text) {
+  interpreter.startPage(page);
+  while (!text.textAtEnd()) {
+    if (interpreter.position() > kPageBytes) break;
+    interpreter.feedByte(text.readChar());
+  }
+  return interpreter.position();
+}
+
+// The loaded extent bounded to the page. A view that scrolls down only while
+// the row below the screen starts before the bounded extent
+// (viewTop + 4000 < boundedExtent) never shows a row past row 400.
+constexpr std::int32_t boundedExtent(std::int32_t loadedExtent) {
+  return std::min(loadedExtent, kPageBytes);
+}
+
+// How many page rows hold a Cell before the loaded extent (0 to 400): the
+// rows a view of the art can scroll through. An extent at column 1 of a row
+// does not count that row.
+constexpr std::int32_t rowsBeforeExtent(std::int32_t loadedExtent) {
+  const std::int32_t extent = std::clamp(loadedExtent, 0, kPageBytes);
+  return (extent + kRowBytes - 1) / kRowBytes;
+}
+
+inline constexpr std::uint8_t kEndOfText = 26;
+
+// Text held in memory, with the same end rule as a text file.
+class MemoryText {
+ public:
+  explicit MemoryText(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  bool textAtEnd() const { return next_ == bytes_.size() || bytes_[next_] == kEndOfText; }
+  std::uint8_t readChar() { return next_ < bytes_.size() ? bytes_[next_++] : kEndOfText; }
+  // How many bytes have been read.
+  std::size_t bytesRead() const { return next_; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace halfblock

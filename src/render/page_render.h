@@ -1,0 +1,35 @@
+#pragma once
+// The two forms in which the render tool prints a loaded page.
+//
+// Colour text: one line per page row from row 1 to the last row the art
+// reached, each cell's glyph as UTF-8 through the CP437 table and its
+// colours as 24-bit SGR, exactly as the VGA shows them (its DAC colours
+// through the attribute mapping; with blinking enabled attribute bit 7 is
+// SGR 5 on a dark background). Trailing empty cells (character 0 on
+// attribute 0, which is what a cell no byte reached holds) are left out, and
+// every line that set colours ends with an SGR reset. Only glyphs and the
+// tool's own SGR sequences reach the output, never a byte of the file as it
+// stands.
+//
+// Cell dump: "extent N" (the loaded extent as the load loop returned it),
+// then all 400 rows, 80 cells a line, each four upper-case hex digits
+// (character byte, attribute byte), separated by single blanks.
+
+#include <cstdint>
+#include <string>
+
+#include "interpreter/page_buffer.h"
+#include "platform/vga/vga.h"
+
+namespace halfblock {
+
+// The last row (0 to 400) that the art reached: the last row a view of the
+// loaded extent scrolls to, or the lowest row holding a non-empty cell,
+// whichever lies further down.
+std::int32_t lastRowReached(const PageBuffer& page, std::int32_t loadedExtent);
+
+std::string renderColourText(const PageBuffer& page, std::int32_t loadedExtent, const Vga& vga);
+
+std::string renderCellDump(const PageBuffer& page, std::int32_t loadedExtent);
+
+}  // namespace halfblock
