@@ -1,0 +1,36 @@
+#pragma once
+// The machine an interpreter test runs on: an emulated VGA, a scripted host,
+// the console over them and the interpreter after its start-up.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "interpreter/interpreter.h"
+#include "interpreter/page_buffer.h"
+#include "platform/console/console.h"
+#include "platform/host/scripted_host.h"
+#include "platform/vga/vga.h"
+
+namespace halfblock {
+
+inline std::span<const std::uint8_t> bytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct ArtMachine {
+  ArtMachine() { interpreter.resetInterpreter(); }
+
+  // One file: a fresh start of the page, then every byte in order.
+  void feedFile(PageBuffer& page, std::string_view bytes) {
+    interpreter.startPage(page);
+    for (const std::uint8_t b : bytesOf(bytes)) interpreter.feedByte(b);
+  }
+
+  Vga vga;
+  ScriptedHost host{vga};
+  Console console{vga, host};
+  Interpreter interpreter{console};
+};
+
+}  // namespace halfblock

@@ -1,0 +1,124 @@
+// Loads of many random and mutated byte strings, with a check after every
+// byte: the cursor's position agrees with its column and row, and no write
+// has left the page. The seed is fixed, so a failure repeats.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "art_machine.h"
+#include "interpreter/load_art.h"
+#include "page_check.h"
+
+namespace halfblock {
+namespace {
+
+#define ESC "\x1b"
+
+constexpr std::uint32_t kSeed = 0x4841'4C46;
+constexpr int kRandomTexts = 1500;
+constexpr int kMutatedTexts = 1500;
+constexpr int kLongestText = 3000;
+constexpr int kMutationsPerText = 40;
+
+// Bytes that steer the interpreter, drawn more often than the rest.
+const std::string kSteeringBytes = ESC "[;$+- 0123456789?=ABCDfHhJKlmnpRsuEa\r\n\x1a";
+
+// Art as it is usually made, with every command and far moves.
+std::string sampleArt() {
+  std::string art = ESC "[2J" ESC "[s";
+  for (int row = 0; row < 30; ++row) {
+    art += ESC "[1;3" + std::to_string(row % 8) + ";4" + std::to_string((row + 3) % 8) + "m";
+    art += std::string(static_cast<std::size_t>(row * 3 % 81), static_cast<char>(0xB0 + row % 3));
+    art += ESC "[0m" ESC "[K\r\n";
+  }
+  art += ESC "[10;100H" ESC "[u" ESC "[255B" ESC "[300C" ESC "[-1D" ESC "[220A" ESC "[s";
+  art += ESC "[400;1H" + std::string(100, 'x') + ESC "[u" ESC "[0;1;5;37;44mend\x1a SAUCE";
+  return art;
+}
+
+class TextMaker {
+ public:
+  TextMaker() : random_(kSeed) {}
+
+  std::string randomText() {
+    std::string text(below(kLongestText) + 1, '\0');
+    for (char& c : text) c = randomByte();
+    return text;
+  }
+
+  std::string mutated(std::string text) {
+    const int mutations = below(kMutationsPerText) + 1;
+    for (int i = 0; i < mutations; ++i) mutate(text);
+    return text;
+  }
+
+ private:
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  char randomByte() {
+    if (below(2) == 0) return kSteeringBytes[below(static_cast<int>(kSteeringBytes.size()))];
+    return static_cast<char>(below(256));
+  }
+  void mutate(std::string& text) {
+    const auto at = static_cast<std::size_t>(below(static_cast<int>(text.size()) + 1));
+    switch (below(4)) {
+      case 0:
+        if (at < text.size()) text[at] = randomByte();
+        break;
+      case 1:
+        text.insert(at, 1, randomByte());
+        break;
+      case 2:
+        if (at < text.size()) text.erase(at, static_cast<std::size_t>(below(8) + 1));
+        break;
+      default:
+        text.insert(at, text.substr(at, static_cast<std::size_t>(below(64))));
+        break;
+    }
+  }
+
+  std::mt19937 random_;
+};
+
+// Each text is loaded as a file. Every other one goes to a fresh
+// interpreter, so restores before any save occur; the rest follow on from
+// the previous file, as files do in one run of the program.
+void expectEveryLoadStaysOnThePage(const std::vector<std::string>& texts) {
+  auto machine = std::make_unique<ArtMachine>();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i % 2 == 0) machine = std::make_unique<ArtMachine>();
+    auto guarded = std::make_unique<GuardedPage>();
+    CheckedText text(bytesOf(texts[i]), machine->interpreter, *guarded);
+    loadArt(machine->interpreter, guarded->page, text);
+    ASSERT_FALSE(text.faultFound()) << "text " << i << ", " << text.fault();
+  }
+}
+
+TEST(RandomizedLoadTest, RandomBytesStayOnThePage) {
+  TextMaker maker;
+  std::vector<std::string> texts;
+  for (int i = 0; i < kRandomTexts; ++i) texts.push_back(maker.randomText());
+  expectEveryLoadStaysOnThePage(texts);
+}
+
+TEST(RandomizedLoadTest, MutatedArtStaysOnThePage) {
+  TextMaker maker;
+  const std::string art = sampleArt();
+  std::vector<std::string> texts;
+  for (int i = 0; i < kMutatedTexts; ++i) texts.push_back(maker.mutated(art));
+  expectEveryLoadStaysOnThePage(texts);
+}
+
+// The checks themselves must notice a write beside the page.
+TEST(RandomizedLoadTest, GuardsNoticeAWriteBesideThePage) {
+  GuardedPage guarded;
+  EXPECT_TRUE(guarded.guardsIntact());
+  guarded.after[kGuardBytes - 1] = 0;
+  EXPECT_FALSE(guarded.guardsIntact());
+}
+
+}  // namespace
+}  // namespace halfblock
