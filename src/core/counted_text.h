@@ -33,6 +33,7 @@ class CountedText {
     return *this;
   }
   constexpr CountedText& operator=(const char* text) { return *this = std::string_view(text); }
+  CountedText& operator=(const std::string& text) { return *this = std::string_view(text); }
 
   constexpr void assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(std::min(text.size(), N));
