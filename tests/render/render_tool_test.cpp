@@ -1,0 +1,216 @@
+// halfblock-render as a program: real files in a temporary directory, its
+// output and exit code as a shell would see them.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace halfblock {
+namespace {
+
+namespace fs = std::filesystem;
+
+#define ESC "\x1b"
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class RenderToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "halfblock-render-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  fs::path writeFile(const std::string& name, const std::string& bytes) {
+    const fs::path path = directory_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  ToolRun run(std::vector<std::string> arguments) {
+    const fs::path outPath = directory_ / "stdout";
+    const fs::path errPath = directory_ / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    arguments.insert(arguments.begin(), HALFBLOCK_RENDER_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    ToolRun result;
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << argv[0];
+      return result;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readWhole(outPath);
+    result.err = readWhole(errPath);
+    return result;
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(RenderToolTest, PrintsTheArtInColour) {
+  const fs::path art = writeFile("art.ans", "Hi " ESC "[1;31mthere\r\n" ESC
+                                            "[0;44m\xDB\r\n\x1a"
+                                            "SAUCE00");
+  const ToolRun r = run({art.string()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "\x1b[0;38;2;170;170;170;48;2;0;0;0mHi \x1b[0;38;2;255;85;85;48;2;0;0;0mthere\x1b[0m\n"
+            "\x1b[0;38;2;170;170;170;48;2;0;0;170m\u2588\x1b[0m\n");
+}
+
+TEST_F(RenderToolTest, DumpsTheCells) {
+  const fs::path art =
+      writeFile("art.ans", "A" ESC "[1;37;44mB\r\n" ESC "[255;1H" ESC "[145B" ESC "[79CZ");
+  const ToolRun r = run({"--cells", art.string()});
+  EXPECT_EQ(r.exitCode, 0);
+  const std::vector<std::string> lines = linesOf(r.out);
+  ASSERT_EQ(lines.size(), 401u);
+  EXPECT_EQ(lines[0], "extent 64000");
+  EXPECT_EQ(lines[1].substr(0, 14), "4107 421F 0000");
+  EXPECT_EQ(lines[1].size(), 80u * 5 - 1);
+  EXPECT_EQ(lines[400].substr(lines[400].size() - 9), "0000 5A1F");
+}
+
+TEST_F(RenderToolTest, StopsWhereTheArtRunsPastThePage) {
+  const fs::path art = writeFile("long.ans", ESC "[255;1H" ESC "[255Bgone");
+  const ToolRun r = run({"--cells", art.string()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(linesOf(r.out).front(), "extent 81440");
+  EXPECT_EQ(r.out.find("67"), std::string::npos);  // no 'g' reached a cell
+}
+
+// Every byte value a file can put into cells comes out as a glyph; the only
+// escape sequences in the output are the tool's own colour settings.
+TEST_F(RenderToolTest, NoByteOfTheFileReachesTheTerminalAsItself) {
+  std::string every;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 27 && b != 26) every += static_cast<char>(b);
+  }
+  const ToolRun r = run({writeFile("bytes.ans", every).string()});
+  ASSERT_EQ(r.exitCode, 0);
+  for (std::size_t i = 0; i < r.out.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(r.out[i]);
+    if (byte == '\x1b') {
+      const std::size_t end = r.out.find('m', i);
+      ASSERT_NE(end, std::string::npos);
+      const std::string parameters = r.out.substr(i + 2, end - i - 2);
+      EXPECT_EQ(r.out[i + 1], '[');
+      EXPECT_EQ(parameters.find_first_not_of("0123456789;"), std::string::npos) << parameters;
+      i = end;
+    } else {
+      EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "byte " << int{byte} << " at " << i;
+    }
+  }
+}
+
+TEST_F(RenderToolTest, AnEmptyFilePrintsNothing) {
+  const ToolRun r = run({writeFile("empty.ans", "").string()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+}
+
+struct FailureCase {
+  std::string name;
+  std::string file;  // inside the test's directory
+  std::string reason;
+};
+
+class RenderToolFailureTest : public RenderToolTest,
+                              public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RenderToolFailureTest, NamesTheFileAndTheReason) {
+  fs::create_directory(directory_ / "folder");
+  const std::string path = (directory_ / GetParam().file).string();
+  const ToolRun r = run({path});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "halfblock-render: " + path + ": " + GetParam().reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RenderToolFailureTest,
+    testing::Values(FailureCase{"missing", "missing.ans", "No such file or directory"},
+                    FailureCase{"directory", "folder", "Is a directory"}),
+    [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+TEST_F(RenderToolTest, ANameIsShownWithoutItsControlBytes) {
+  const ToolRun r = run({(directory_ / "bad\x1b]0;name\x07.ans").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("bad\\x1B]0;name\\x07.ans: No such file or directory"), std::string::npos);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+}
+
+TEST_F(RenderToolTest, HelpPrintsUsage) {
+  const ToolRun r = run({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.rfind("usage: halfblock-render [--cells] FILE\n", 0), 0u);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(RenderToolTest, WrongUsagePrintsUsageAsAnError) {
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{}, {"--colour", "art.ans"}, {"one.ans", "two.ans"}}) {
+    const ToolRun r = run(arguments);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("usage: ", 0), 0u);
+  }
+}
+
+TEST_F(RenderToolTest, AFileNamedLikeAnOptionFollowsADoubleDash) {
+  const fs::path art = writeFile("-x.ans", "x");
+  std::error_code ignored;
+  const ToolRun r = [&] {
+    const fs::path previous = fs::current_path();
+    fs::current_path(directory_);
+    ToolRun result = run({"--cells", "--", "-x.ans"});
+    fs::current_path(previous, ignored);
+    return result;
+  }();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(linesOf(r.out).at(1).substr(0, 4), "7807");
+}
+
+}  // namespace
+}  // namespace halfblock
