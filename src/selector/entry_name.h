@@ -1,0 +1,29 @@
+#pragma once
+// Display texts of catalogue entries. The shell cuts a drive or directory
+// name out of this text (at its first backslash or blank) and the viewer
+// opens the file it names, so its form is fixed:
+//
+//   file        the name, padded with blanks to 12 characters
+//   drive       the letter and ":", padded to 12 ("C:" + 10 blanks)
+//   directory   the name and "\", padded to 12; a 12-character name gives
+//               13 characters and no blank
+//   no entry    12 blanks (indices 0 and below, and above entryCount)
+
+#include <cstdint>
+
+#include "catalogue/catalogue.h"
+#include "core/counted_text.h"
+
+namespace halfblock {
+
+using DisplayText = CountedText<255>;
+
+// The width every entry's text is padded to.
+inline constexpr int kEntryNameWidth = 12;
+
+// n blanks; the empty text when n is 0 or negative.
+DisplayText blankText(std::int16_t n);
+
+DisplayText entryName(const Catalogue& catalogue, CatalogueIndex a);
+
+}  // namespace halfblock
