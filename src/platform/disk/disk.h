@@ -4,13 +4,59 @@
 // directory; 8.3 names; attribute bytes; an I/O status after each operation
 // and checkIo, which ends the program when it is not 0.
 //
-// Attributes reported by the search: 16 directory, 2 a name that starts with
-// a dot, 1 an entry the user may not write, 32 a regular file. Only regular
-// files and directories are reported (symbolic links followed).
+// Drives. A DriveMap gives a host directory to each letter that exists; a
+// letter exists exactly when it is mapped. The program's map has only C:, the
+// root of the file system, whose current directory at start is the process's
+// working directory (with symbolic links resolved). Every drive keeps its own
+// current directory, never above its root; the process's own working
+// directory is never changed.
+//
+// Names. The search reports short names (see short_names.h): a valid 8.3 name
+// upper-cased, every other name as a unique "BASIS~N.EXT". The file opens and
+// changeDirectory look names up in the current snapshot of the directory
+// (the one the last search read, re-read when the name is not in it), ASCII
+// case ignored, so a caller's name only ever reaches an entry the search
+// reports. A file open takes one name of the current directory; "/", "\",
+// ".." or an absolute path in it name nothing. changeDirectory takes a DOS
+// path: an optional "X:", "\" (or "/") separators, a leading one for the
+// drive's root, "." and ".." (".." at a drive's root is an error).
+//
+// Search. findFirst reads the directory once and findNext walks that
+// snapshot, in byte order of the real names. The mask works as in DOS:
+// directories and hidden entries are reported only when their bits are in it,
+// other entries always (63 asks for everything; there is no volume label).
+// Only the pattern "*.*" is used by the program; other patterns get the DOS
+// wildcard match of short_names.h. A new findFirst starts a new search.
+//
+// Attributes: 16 a directory, 32 a regular file, plus 2 for a name that
+// starts with a dot (not "." and ".."), plus 1 when the user may not write it.
+//
+// Statuses. The search returns 0 for an entry, 18 when no entry is left, or
+// the Linux error number when the directory cannot be read; it never touches
+// ioStatus. Every other operation except selectDrive and currentDrive sets
+// ioStatus: 0, the Linux error number of the failed call (ENOENT 2 for a name
+// that means no entry, ENOTDIR 20 for a file named as a directory, EISDIR 21
+// for a directory named as a file, EACCES 13, EBADF 9 for a file not open,
+// EINVAL 22 for a negative position ...), or 15 for a drive that did not
+// become current. checkIo reads the status and sets it back to 0; a status
+// that was not 0 ends the program with the report
+//   Runtime error NNN at SSSS:OOOO.
+// where NNN is the status (also the exit code), SSSS the module (0001 this
+// disk layer) and OOOO the operation (0001 openText, 0002 textAtEnd, 0003
+// readChar, 0004 openFile, 0005 fileSize, 0006 seekTo, 0007 readBlock, 0008
+// closeFile, 0009 changeDirectory), as listed in core/runtime_error.h.
+//
+// Files. Text is read through a 64 KiB buffer; textAtEnd is true at the
+// physical end or before a byte 26, which stays unread; readChar gives 26 at
+// the physical end, which is no failure. Byte files: fileSize is the size as a
+// 32-bit count (larger files report 2^31-1), readBlock may read less than
+// asked at the end, which is no failure. Files are opened read-only and
+// without blocking, so a file swapped for a FIFO cannot hang the program.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +65,8 @@
 
 #include "core/counted_text.h"
 #include "core/runtime_error.h"
+#include "platform/disk/directory_listing.h"
+#include "platform/disk/short_names.h"
 
 namespace halfblock {
 
@@ -39,7 +87,6 @@ inline constexpr int kNoMoreFiles = 18;
 }  // namespace io_status
 
 inline constexpr int kDriveLetters = 26;
-using ShortName = CountedText<12>;
 
 struct SearchResult {
   std::uint8_t attribute = 0;
@@ -49,13 +96,36 @@ struct SearchResult {
 };
 
 // An open file read as text: buffered, so reading a byte is no system call.
+// Closed again when it goes out of scope while open.
 class TextFile {
-  // filled in by the implementation
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+ private:
+  friend class Disk;
+  static constexpr std::size_t kBufferBytes = 64 * 1024;
+
+  int descriptor_ = -1;
+  std::size_t next_ = 0;    // next unread byte of buffer_
+  std::size_t filled_ = 0;  // bytes of buffer_ that hold file data
+  std::array<std::uint8_t, kBufferBytes> buffer_{};
 };
 
-// An open file read as bytes.
+// An open file read as bytes. Closed again when it goes out of scope while
+// open.
 class ByteFile {
-  // filled in by the implementation
+ public:
+  ByteFile() = default;
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+  ~ByteFile();
+
+ private:
+  friend class Disk;
+  int descriptor_ = -1;
 };
 
 // The drives of a Disk: a host directory for each mapped letter (0 = A).
@@ -65,8 +135,9 @@ struct DriveMap {
 
 class Disk {
  public:
-  // current: the drive made current at start; startDirectory: a directory
-  // inside that drive's root that becomes its current directory.
+  // current: the drive made current at start (it must be mapped);
+  // startDirectory: a directory inside that drive's root that becomes its
+  // current directory (the root when it lies outside).
   Disk(DriveMap drives, int current, const std::filesystem::path& startDirectory);
   // The program's map: C: is the root of the file system and its current
   // directory the working directory.
@@ -94,8 +165,37 @@ class Disk {
 
   // The status the last operation left: 0, the Linux error number, or 15.
   int ioStatus() const;
-  // Ends the program with the run-time error report when ioStatus is not 0.
+  // Ends the program with the run-time error report when ioStatus is not 0;
+  // reading the status sets it back to 0.
   void checkIo();
+
+ private:
+  struct Drive {
+    std::optional<std::string> root;      // absolute host path of the drive's root
+    std::vector<std::string> components;  // real names from the root to the current directory
+  };
+  struct Search {
+    std::shared_ptr<const Listing> listing;
+    std::string pattern;
+    std::uint8_t mask = 0;
+  };
+
+  std::string directoryPath(const Drive& drive, const std::vector<std::string>& components) const;
+  int lookUp(const std::string& directory, bool belowRoot, std::string_view name,
+             ListedEntry& found);
+  int openInCurrentDirectory(std::string_view name, int& descriptor);
+  int changeDirectoryStatus(std::string_view text);
+  int walkTo(std::string_view path);
+  int fillText(TextFile& file);
+  void finish(int status, ErrorLocation where);
+
+  std::array<Drive, kDriveLetters> drives_{};
+  int current_ = 0;
+  Search search_;
+  // The snapshot names are looked up in: normally the last search's.
+  std::shared_ptr<const Listing> names_;
+  int status_ = io_status::kOk;
+  ErrorLocation failedAt_{};
 };
 
 }  // namespace halfblock

@@ -1,0 +1,338 @@
+#include "platform/disk/disk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace halfblock {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDriveC = 2;
+constexpr std::uint8_t kEndOfText = 26;
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+int driveOfLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  return -1;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view name) {
+  const std::size_t last = name.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1);
+}
+
+fs::path realDirectory(const fs::path& path) {
+  std::error_code error;
+  fs::path real = fs::weakly_canonical(path, error);
+  return error ? path.lexically_normal() : real;
+}
+
+// The real names leading from root to start, or none when start lies outside.
+std::vector<std::string> componentsBelow(const fs::path& root, const fs::path& start) {
+  const fs::path relative = start.lexically_relative(root);
+  std::vector<std::string> components;
+  if (relative.empty() || *relative.begin() == "..") return components;
+  for (const fs::path& part : relative) {
+    if (part != "." && !part.empty()) components.push_back(part.string());
+  }
+  return components;
+}
+
+std::uint8_t kindAttributes(const ListedEntry& entry) {
+  const bool hidden = entry.realName.starts_with('.') && !isDotEntry(entry.realName);
+  const std::uint8_t kind =
+      entry.isDirectory ? file_attribute::kDirectory : file_attribute::kArchive;
+  return static_cast<std::uint8_t>(kind | (hidden ? file_attribute::kHidden : 0));
+}
+
+// DOS reports directories, hidden and system entries only when asked for.
+bool maskAdmits(std::uint8_t attributes, std::uint8_t mask) {
+  constexpr std::uint8_t kOnlyWhenAsked =
+      file_attribute::kHidden | file_attribute::kSystem | file_attribute::kDirectory;
+  return (attributes & kOnlyWhenAsked & ~mask) == 0;
+}
+
+std::uint8_t readOnlyBit(const std::string& path) {
+  const bool writable = ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+  return writable ? 0 : file_attribute::kReadOnly;
+}
+
+// read() that retries when a signal interrupts it; returns -1 with errno set.
+ssize_t readRetrying(int descriptor, void* buffer, std::size_t bytes) {
+  ssize_t count = 0;
+  do {
+    count = ::read(descriptor, buffer, bytes);
+  } while (count < 0 && errno == EINTR);
+  return count;
+}
+
+// close() that reports its error but never retries: the descriptor is gone
+// either way.
+int closeDescriptor(int& descriptor) {
+  const int result = ::close(std::exchange(descriptor, -1));
+  return result == 0 ? io_status::kOk : errno;
+}
+
+}  // namespace
+
+TextFile::~TextFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+ByteFile::~ByteFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+Disk::Disk(DriveMap drives, int current, const fs::path& startDirectory) {
+  for (int d = 0; d < kDriveLetters; ++d) {
+    if (drives.roots[d]) drives_[d].root = realDirectory(*drives.roots[d]).string();
+  }
+  if (current < 0 || current >= kDriveLetters || !drives_[current].root) {
+    throw std::invalid_argument("the drive current at start must be mapped");
+  }
+  current_ = current;
+  drives_[current].components =
+      componentsBelow(*drives_[current].root, realDirectory(startDirectory));
+}
+
+Disk Disk::forThisMachine() {
+  DriveMap drives;
+  drives.roots[kDriveC] = "/";
+  std::error_code error;
+  fs::path start = fs::current_path(error);
+  if (error) start = "/";
+  return Disk(std::move(drives), kDriveC, start);
+}
+
+// --- search ---------------------------------------------------------------
+
+int Disk::findFirst(std::string_view pattern, std::uint8_t mask, SearchResult& result) {
+  search_ = Search{};
+  const Drive& drive = drives_[current_];
+  auto listing = std::make_shared<Listing>();
+  const int error =
+      readListing(directoryPath(drive, drive.components), !drive.components.empty(), *listing);
+  if (error != 0) return error;
+  search_ = Search{listing, std::string(pattern), mask};
+  names_ = std::move(listing);
+  result.next = 0;
+  return findNext(result);
+}
+
+int Disk::findNext(SearchResult& result) {
+  if (!search_.listing) return io_status::kNoMoreFiles;
+  const Listing& listing = *search_.listing;
+  while (result.next < listing.entries.size()) {
+    const ListedEntry& entry = listing.entries[result.next++];
+    const std::uint8_t attributes = kindAttributes(entry);
+    if (!maskAdmits(attributes, search_.mask)) continue;
+    if (!matchesPattern(search_.pattern, entry.shortName.view())) continue;
+    result.attribute = static_cast<std::uint8_t>(
+        attributes | readOnlyBit(childPath(listing.directory, entry.realName)));
+    result.name = entry.shortName;
+    return io_status::kOk;
+  }
+  return io_status::kNoMoreFiles;
+}
+
+// --- drives and directories ----------------------------------------------
+
+void Disk::selectDrive(int drive) {
+  if (drive >= 0 && drive < kDriveLetters && drives_[drive].root) current_ = drive;
+}
+
+int Disk::currentDrive() const {
+  return current_;
+}
+
+void Disk::changeDirectory(std::string_view text) {
+  finish(changeDirectoryStatus(text), error_location::kChangeDirectory);
+}
+
+int Disk::changeDirectoryStatus(std::string_view text) {
+  if (text.empty()) return io_status::kOk;
+  constexpr std::size_t kDrivePrefix = 2;
+  if (text.size() >= kDrivePrefix && text[1] == ':') {
+    const int drive = driveOfLetter(text[0]);
+    selectDrive(drive);
+    if (currentDrive() != drive) return io_status::kInvalidDrive;
+    if (text.size() == kDrivePrefix) return io_status::kOk;
+    text.remove_prefix(kDrivePrefix);
+  }
+  return walkTo(text);
+}
+
+// Follows a DOS path from the current directory (or the root, after a leading
+// separator) one entry at a time, so that no part of it can lead outside the
+// drive; the current directory changes only when the whole path is good.
+int Disk::walkTo(std::string_view path) {
+  Drive& drive = drives_[current_];
+  std::vector<std::string> components;
+  if (!isSeparator(path.front())) components = drive.components;
+  while (!path.empty()) {
+    const std::size_t end = std::min(path.size(), path.find_first_of("\\/"));
+    const std::string_view part = path.substr(0, end);
+    path.remove_prefix(std::min(path.size(), end + 1));
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (components.empty()) return ENOENT;
+      components.pop_back();
+      continue;
+    }
+    ListedEntry entry;
+    const int error = lookUp(directoryPath(drive, components), !components.empty(), part, entry);
+    if (error != 0) return error;
+    if (!entry.isDirectory) return ENOTDIR;
+    components.push_back(std::move(entry.realName));
+  }
+  const std::string target = directoryPath(drive, components);
+  if (::faccessat(AT_FDCWD, target.c_str(), X_OK, AT_EACCESS) != 0) return errno;
+  drive.components = std::move(components);
+  return io_status::kOk;
+}
+
+std::string Disk::directoryPath(const Drive& drive,
+                                const std::vector<std::string>& components) const {
+  std::string path = *drive.root;
+  for (const std::string& component : components) path = childPath(path, component);
+  return path;
+}
+
+// Names are looked up in the snapshot the caller's names came from; only a
+// name missing from it makes the directory be read again.
+int Disk::lookUp(const std::string& directory, bool belowRoot, std::string_view name,
+                 ListedEntry& found) {
+  if (names_ && names_->directory == directory) {
+    if (const ListedEntry* entry = names_->find(name)) {
+      found = *entry;
+      return io_status::kOk;
+    }
+  }
+  auto fresh = std::make_shared<Listing>();
+  const int error = readListing(directory, belowRoot, *fresh);
+  if (error != 0) return error;
+  names_ = std::move(fresh);
+  const ListedEntry* entry = names_->find(name);
+  if (entry == nullptr) return ENOENT;
+  found = *entry;
+  return io_status::kOk;
+}
+
+// --- files ----------------------------------------------------------------
+
+int Disk::openInCurrentDirectory(std::string_view name, int& descriptor) {
+  const Drive& drive = drives_[current_];
+  const std::string directory = directoryPath(drive, drive.components);
+  ListedEntry entry;
+  const int error = lookUp(directory, !drive.components.empty(), name, entry);
+  if (error != 0) return error;
+  if (entry.isDirectory) return EISDIR;
+  descriptor = ::open(childPath(directory, entry.realName).c_str(), kOpenFlags);
+  return descriptor < 0 ? errno : io_status::kOk;
+}
+
+void Disk::openText(TextFile& file, std::string_view name) {
+  if (file.descriptor_ >= 0) ::close(std::exchange(file.descriptor_, -1));
+  file.next_ = file.filled_ = 0;
+  finish(openInCurrentDirectory(withoutTrailingBlanks(name), file.descriptor_),
+         error_location::kOpenText);
+}
+
+int Disk::fillText(TextFile& file) {
+  if (file.next_ < file.filled_) return io_status::kOk;
+  const ssize_t count = readRetrying(file.descriptor_, file.buffer_.data(), file.buffer_.size());
+  if (count < 0) return errno;
+  file.next_ = 0;
+  file.filled_ = static_cast<std::size_t>(count);
+  return io_status::kOk;
+}
+
+bool Disk::textAtEnd(TextFile& file) {
+  const int error = fillText(file);
+  finish(error, error_location::kTextAtEnd);
+  return error != 0 || file.next_ == file.filled_ || file.buffer_[file.next_] == kEndOfText;
+}
+
+std::uint8_t Disk::readChar(TextFile& file) {
+  const int error = fillText(file);
+  finish(error, error_location::kReadChar);
+  if (error != 0 || file.next_ == file.filled_) return kEndOfText;
+  return file.buffer_[file.next_++];
+}
+
+void Disk::closeFile(TextFile& file) {
+  file.next_ = file.filled_ = 0;
+  finish(closeDescriptor(file.descriptor_), error_location::kCloseFile);
+}
+
+void Disk::openFile(ByteFile& file, std::string_view name) {
+  if (file.descriptor_ >= 0) ::close(std::exchange(file.descriptor_, -1));
+  finish(openInCurrentDirectory(name, file.descriptor_), error_location::kOpenFile);
+}
+
+std::int32_t Disk::fileSize(ByteFile& file) {
+  struct stat status {};
+  if (::fstat(file.descriptor_, &status) != 0) {
+    finish(errno, error_location::kFileSize);
+    return 0;
+  }
+  finish(io_status::kOk, error_location::kFileSize);
+  constexpr auto kLargest = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::min<off_t>(status.st_size, kLargest));
+}
+
+void Disk::seekTo(ByteFile& file, std::int32_t position) {
+  const bool moved = ::lseek(file.descriptor_, position, SEEK_SET) >= 0;
+  finish(moved ? io_status::kOk : errno, error_location::kSeekTo);
+}
+
+std::int32_t Disk::readBlock(ByteFile& file, std::span<std::uint8_t> buffer) {
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    const ssize_t count =
+        readRetrying(file.descriptor_, buffer.data() + total, buffer.size() - total);
+    if (count < 0) {
+      finish(errno, error_location::kReadBlock);
+      return static_cast<std::int32_t>(total);
+    }
+    if (count == 0) break;
+    total += static_cast<std::size_t>(count);
+  }
+  finish(io_status::kOk, error_location::kReadBlock);
+  return static_cast<std::int32_t>(total);
+}
+
+void Disk::closeFile(ByteFile& file) {
+  finish(closeDescriptor(file.descriptor_), error_location::kCloseFile);
+}
+
+// --- status ---------------------------------------------------------------
+
+int Disk::ioStatus() const {
+  return status_;
+}
+
+void Disk::checkIo() {
+  const int status = std::exchange(status_, io_status::kOk);
+  if (status != io_status::kOk) throw runtimeError(status, failedAt_);
+}
+
+void Disk::finish(int status, ErrorLocation where) {
+  status_ = status;
+  if (status != io_status::kOk) failedAt_ = where;
+}
+
+}  // namespace halfblock
