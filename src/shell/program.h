@@ -1,0 +1,63 @@
+#pragma once
+// The program shell: the module start-ups in their fixed order, the splash
+// while the catalogue is built, the main loop between the selector and its
+// actions (view a file, change drive or directory), and the way out through
+// the exit screen.
+//
+// Every module's state lives here for the whole run. The screen, keyboard
+// and clock come from the Host, the files from the Disk, so the same
+// program runs on a terminal and in tests.
+
+#include <cstdint>
+
+#include "catalogue/catalogue.h"
+#include "effects/fader.h"
+#include "effects/palette_ports.h"
+#include "interpreter/interpreter.h"
+#include "platform/console/console.h"
+#include "platform/disk/disk.h"
+#include "platform/host/host.h"
+#include "platform/vga/vga.h"
+#include "platform/vga/vga_ports.h"
+#include "selector/selector.h"
+#include "shell/first_word.h"
+#include "viewer/viewer.h"
+
+namespace halfblock {
+
+class Program {
+ public:
+  Program(Vga& vga, Host& host, Disk& disk);
+
+  // Start-up, main loop and shutdown; returns the exit code of the normal
+  // end. A failed disk operation or Ctrl-Break ends it early by ProgramExit.
+  int run();
+
+  const Catalogue& catalogue() const { return catalogue_; }
+  const SelectorState& selectorState() const { return selector_.state(); }
+
+ private:
+  void startUp();
+  void mainLoop();
+  void actOn(CatalogueIndex result);
+  void shutDown();
+  void buildCatalogue();
+  void whiteOnBlack();
+
+  Disk& disk_;
+  VgaPorts vgaPorts_;
+  Console console_;
+  PalettePorts palettePorts_;
+  Fader fader_;
+  Interpreter interpreter_;
+  Catalogue catalogue_;
+  Selector selector_;
+  Viewer viewer_;
+
+  bool quit_ = false;
+  bool rescan_ = false;
+  CatalogueIndex selectorResult_ = 0;
+  ShellText selectedName_;
+};
+
+}  // namespace halfblock

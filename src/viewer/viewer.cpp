@@ -1,0 +1,118 @@
+#include "viewer/viewer.h"
+
+#include <span>
+
+#include "core/key_code.h"
+#include "core/runtime_error.h"
+#include "interpreter/load_art.h"
+#include "selector/entry_name.h"
+
+namespace halfblock {
+
+namespace {
+
+constexpr std::int32_t kBottomRowOffset = kScreenBytes - kRowBytes;  // screen row 25
+
+// The open art file as the load loop reads it: every read is checked, so a
+// failed read ends the program with the run-time error report.
+class CheckedText {
+ public:
+  CheckedText(Disk& disk, TextFile& file) : disk_(disk), file_(file) {}
+
+  bool textAtEnd() {
+    const bool atEnd = disk_.textAtEnd(file_);
+    disk_.checkIo();
+    return atEnd;
+  }
+  std::uint8_t readChar() {
+    const std::uint8_t b = disk_.readChar(file_);
+    disk_.checkIo();
+    return b;
+  }
+
+ private:
+  Disk& disk_;
+  TextFile& file_;
+};
+
+}  // namespace
+
+void Viewer::viewArt(CatalogueIndex index) {
+  console_.clearScreen();
+  TextFile file;
+  disk_.openText(file, entryName(catalogue_, index).view());
+  disk_.checkIo();
+
+  const std::unique_ptr<PageBuffer> page = allocatePageBuffer();
+  if (!page) throw runtimeError(kOutOfMemoryStatus, error_location::kPageBufferRequest);
+
+  CheckedText text(disk_, file);
+  const std::int32_t extent = loadArt(interpreter_, *page, text);
+  console_.copyToVideo(0, std::span(page->data(), kScreenBytes));
+  View view{*page, boundedExtent(extent), 0};
+  disk_.closeFile(file);
+  disk_.checkIo();
+
+  scrollUntilEsc(view);
+}  // the page is released here, after the last key
+
+void Viewer::scrollUntilEsc(View& view) {
+  for (KeyCode key = console_.readKeyCode(); key != keys::kEsc; key = console_.readKeyCode()) {
+    if (view.loadedExtent <= kScrollableExtent) continue;
+    switch (key) {
+      case keys::kDown:
+        if (canMoveDown(view)) downStep(view);
+        break;
+      case keys::kUp:
+        if (canMoveUp(view)) upStep(view);
+        break;
+      case keys::kPgDn:
+        pageDown(view);
+        break;
+      case keys::kPgUp:
+        pageUp(view);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool Viewer::canMoveDown(const View& view) const {
+  return view.viewTop + kScreenBytes < view.loadedExtent;
+}
+
+bool Viewer::canMoveUp(const View& view) const {
+  return view.viewTop >= kRowBytes;
+}
+
+void Viewer::downStep(View& view) {
+  console_.scrollScreenUp();
+  view.viewTop += kRowBytes;
+  const auto row = std::span(view.page).subspan(view.viewTop + kBottomRowOffset, kRowBytes);
+  console_.copyToVideo(kBottomRowOffset, row);
+}
+
+void Viewer::upStep(View& view) {
+  console_.scrollScreenDown();
+  view.viewTop -= kRowBytes;
+  console_.copyToVideo(0, std::span(view.page).subspan(view.viewTop, kRowBytes));
+}
+
+void Viewer::pageDown(View& view) {
+  for (int i = 0; i < kPageStepRows; ++i) {
+    if (!canMoveDown(view)) continue;
+    console_.delayMs(kPageStepPauseMs);
+    downStep(view);
+  }
+}
+
+void Viewer::pageUp(View& view) {
+  for (int i = 0; i < kPageStepRows; ++i) {
+    if (!canMoveUp(view)) continue;
+    console_.delayMs(kPageStepPauseMs);
+    upStep(view);
+  }
+}
+
+}  // namespace halfblock

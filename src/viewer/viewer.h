@@ -1,0 +1,57 @@
+#pragma once
+// The art viewer: loads one file through the interpreter into a fresh page
+// and lets the user scroll through it, a row at a time (Up, Down) or a
+// screen at a time (PgUp, PgDn, animated row by row), until Esc.
+//
+// The view never shows a row past row 400 of the page and never starts
+// above row 1: viewTop is a multiple of 160 from 0 to 60000, and a Down step
+// needs the row below the screen to start before the loaded extent, which is
+// bounded to the page first.
+
+#include <cstdint>
+
+#include "catalogue/catalogue.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/page_buffer.h"
+#include "platform/console/console.h"
+#include "platform/disk/disk.h"
+
+namespace halfblock {
+
+inline constexpr int kPageStepRows = 25;
+inline constexpr int kPageStepPauseMs = 10;
+// Scrolling needs art that reaches screen row 25 or beyond.
+inline constexpr std::int32_t kScrollableExtent = kScreenBytes - kRowBytes;  // 3840
+
+class Viewer {
+ public:
+  Viewer(Console& console, Disk& disk, Interpreter& interpreter, const Catalogue& catalogue)
+      : console_(console), disk_(disk), interpreter_(interpreter), catalogue_(catalogue) {}
+
+  // Shows the file of a catalogue index until the user presses Esc. On
+  // return the screen still shows the art and the console keeps the colours
+  // the art left.
+  void viewArt(CatalogueIndex index);
+
+ private:
+  struct View {
+    const PageBuffer& page;
+    std::int32_t loadedExtent = 0;
+    std::int32_t viewTop = 0;
+  };
+
+  void scrollUntilEsc(View& view);
+  bool canMoveDown(const View& view) const;
+  bool canMoveUp(const View& view) const;
+  void downStep(View& view);
+  void upStep(View& view);
+  void pageDown(View& view);
+  void pageUp(View& view);
+
+  Console& console_;
+  Disk& disk_;
+  Interpreter& interpreter_;
+  const Catalogue& catalogue_;
+};
+
+}  // namespace halfblock
