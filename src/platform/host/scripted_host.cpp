@@ -29,6 +29,16 @@ std::vector<const ShownFrame*> ScriptedHost::frames() const {
   return shown;
 }
 
+std::vector<const ShownFrame*> ScriptedHost::framesAtKeyReads() const {
+  std::vector<const ShownFrame*> shown;
+  const ShownFrame* last = nullptr;
+  for (const HostEvent& e : events_) {
+    if (const auto* f = std::get_if<ShownFrame>(&e)) last = f;
+    if (std::holds_alternative<KeyRead>(e)) shown.push_back(last);
+  }
+  return shown;
+}
+
 const ShownFrame& ScriptedHost::lastFrame() const {
   for (auto it = events_.rbegin(); it != events_.rend(); ++it) {
     if (const auto* f = std::get_if<ShownFrame>(&*it)) return *f;
@@ -51,6 +61,7 @@ int ScriptedHost::readKeyChar() {
   if (keys_.empty()) throw std::logic_error("the script has no key left to read");
   const int c = keys_.front();
   keys_.pop_front();
+  events_.emplace_back(KeyRead{});
   return c;
 }
 

@@ -27,8 +27,10 @@ struct ToneStarted {
 };
 struct ToneStopped {};
 struct BellRung {};
+// The program read a key; the frame before it is what the user saw then.
+struct KeyRead {};
 
-using HostEvent = std::variant<ShownFrame, Paused, ToneStarted, ToneStopped, BellRung>;
+using HostEvent = std::variant<ShownFrame, Paused, ToneStarted, ToneStopped, BellRung, KeyRead>;
 
 class ScriptedHost : public Host {
  public:
@@ -47,6 +49,8 @@ class ScriptedHost : public Host {
   std::vector<const ShownFrame*> frames() const;
   // The last frame shown; fails the test when nothing was shown yet.
   const ShownFrame& lastFrame() const;
+  // The screens shown at each key read, in order.
+  std::vector<const ShownFrame*> framesAtKeyReads() const;
 
   std::chrono::nanoseconds now() override { return now_; }
   void sleepUntil(std::chrono::nanoseconds when) override;
