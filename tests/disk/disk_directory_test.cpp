@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct ChangeCase {
   int status;                      // of the last
   const char* where;
 };
+
+void PrintTo(const ChangeCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class ChangeDirectory : public testing::TestWithParam<ChangeCase> {};
 

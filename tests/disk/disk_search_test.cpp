@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,10 @@ struct SpecialCase {
   const char* name;
   std::function<bool(const fs::path&)> make;  // false when this system cannot make it
 };
+
+void PrintTo(const SpecialCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class SpecialFiles : public testing::TestWithParam<SpecialCase> {};
 

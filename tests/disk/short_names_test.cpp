@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +17,10 @@ struct NamingCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> realToShort;
 };
+
+void PrintTo(const NamingCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class ShortNaming : public testing::TestWithParam<NamingCase> {};
 
