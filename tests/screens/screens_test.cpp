@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -46,6 +47,7 @@ struct TextCase {
   int column;
   std::string text;
   std::vector<TextAttribute> attributes;
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScreenText : public testing::TestWithParam<TextCase> {};
@@ -118,6 +120,7 @@ struct AreaCase {
   std::set<std::uint8_t> glyphs;
   std::set<TextAttribute> attributes;
   bool mixed;
+  friend void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScreenArea : public testing::TestWithParam<AreaCase> {};
@@ -219,6 +222,7 @@ struct ArtCase {
   int firstColumn;
   int lastColumn;
   int fewestColours;
+  friend void PrintTo(const ArtCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BlockArt : public testing::TestWithParam<ArtCase> {};
@@ -289,6 +293,7 @@ struct BuildCase {
   std::string name;
   std::string glyphs;
   std::string colours;
+  friend void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string padded(std::string_view text, std::size_t cells) {
