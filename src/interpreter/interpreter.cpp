@@ -172,11 +172,15 @@ void Interpreter::carriageReturn() {
 
 // Every byte but CR and LF is a character, control codes included.
 void Interpreter::writeCharacter(std::uint8_t b) {
-  if (cellOnPage(cursor_.position)) {
-    (*page_)[cursor_.position] = b;
-    (*page_)[cursor_.position + 1] = console_.textAttribute();
+  // Read everything first: a store through the page's bytes may alias any member.
+  const std::int32_t position = cursor_.position;
+  if (cellOnPage(position)) {
+    const TextAttribute attribute = console_.textAttribute();
+    std::uint8_t* cell = page_->data() + position;
+    cell[0] = b;
+    cell[1] = attribute;
   }
-  cursor_.position += kCellBytes;
+  cursor_.position = position + kCellBytes;
   cursor_.column = narrow(cursor_.column + 1);
 }
 
