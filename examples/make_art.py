@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample art of this folder: ANSI files in code page 437 with
 CR LF line ends, a byte 26 at the end of the text and, for some, a SAUCE
-record. Run it from anywhere; the files land beside this script.
+record. Run it from anywhere; the files land in art/ beside this script.
 
     short.ans                   a small night scene, shorter than a screen
     deepdive.ans                60 rows from the sky to the sea floor, SAUCE
@@ -20,7 +20,7 @@ import math
 import struct
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
+HERE = Path(__file__).resolve().parent / "art"
 
 BLANK, LIGHT, MEDIUM, DARK = 32, 176, 177, 178
 FULL, LOWER, LEFT, RIGHT, UPPER = 219, 220, 221, 222, 223
