@@ -1,0 +1,187 @@
+// A whole catalogue build (reset, scan, both sorts, metadata) of a directory
+// of 540 art files with SAUCE records and 20 subdirectories, drive C: alone.
+// One FileTable slot goes to the drive entry, so 539 files are catalogued.
+//
+// Counters:
+//   files                 files in the catalogue after the build
+//   syscalls_per_file     system calls of one whole build / files
+//   syscalls_per_build    system calls of one whole build
+//   read_syscalls_per_file  system calls of readMetadata alone / files
+// The system calls are counted by running one build in a child process
+// traced with ptrace and counting its system-call entries between two
+// markers, less those of an empty run between the same markers. When the
+// machine does not allow tracing, the counters are left out and the label
+// says so.
+
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "platform/disk/disk.h"
+
+namespace halfblock {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kArtFiles = 540;
+constexpr int kSubdirectories = 20;
+constexpr int kArtBytes = 4000;
+constexpr int kDriveC = 2;
+
+std::string sauceRecord(int n) {
+  std::string record = "SAUCE00";
+  const auto field = [&](std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    record += text;
+  };
+  field("Picture " + std::to_string(n), 35);
+  field("Artist " + std::to_string(n % 17), 20);
+  field("Group " + std::to_string(n % 5), 20);
+  record += "19960704";
+  record.resize(128, '\0');
+  return record;
+}
+
+std::string artBytes(int n) {
+  std::string art;
+  while (art.size() < kArtBytes) {
+    art += "\x1b[" + std::to_string(30 + n % 8) + ";1m\xDB\xDB\xB2\xB1\xB0 halfblock \x1b[0m\r\n";
+  }
+  return art + '\x1a';
+}
+
+// The art directory is C:\ART; its subdirectories sort before the files, so
+// the scan reads them before it reaches the limit of the FileTable.
+class ArtTree {
+ public:
+  ArtTree() {
+    std::string pattern = (fs::temp_directory_path() / "hb_bench_catalogue_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    root_ = pattern;
+    const fs::path art = root_ / "ART";
+    fs::create_directories(art);
+    for (int n = 1; n <= kSubdirectories; ++n) {
+      fs::create_directory(art / ("DIR" + std::to_string(10 + n)));
+    }
+    for (int n = 1; n <= kArtFiles; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof name, "PIC%04d.ANS", n);
+      std::ofstream(art / name, std::ios::binary) << artBytes(n) << sauceRecord(n);
+    }
+  }
+  ~ArtTree() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  ArtTree(const ArtTree&) = delete;
+  ArtTree& operator=(const ArtTree&) = delete;
+
+  Disk disk() const {
+    DriveMap map;
+    map.roots[kDriveC] = root_;
+    return Disk(map, kDriveC, root_ / "ART");
+  }
+
+ private:
+  fs::path root_;
+};
+
+void fullBuild(Catalogue& catalogue, Disk& disk) {
+  catalogue.resetCatalogue();
+  catalogue.scanDirectory(disk);
+  catalogue.sortFiles();
+  catalogue.sortDirectories();
+  catalogue.readMetadata(disk);
+}
+
+// System-call entries the child makes between its two stops; nullopt when
+// it cannot be traced.
+template <typename Work>
+std::optional<long> tracedSystemCalls(Work work) {
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(1);
+    raise(SIGSTOP);
+    work();
+    raise(SIGSTOP);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFSTOPPED(status) ||
+      ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return std::nullopt;
+  }
+  long entries = 0;
+  std::optional<long> counted;
+  while (ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) == 0 && waitpid(child, &status, 0) > 0 &&
+         WIFSTOPPED(status)) {
+    if (WSTOPSIG(status) == SIGSTOP) {
+      counted = entries;
+      break;
+    }
+    __ptrace_syscall_info info{};
+    if (WSTOPSIG(status) == (SIGTRAP | 0x80) &&
+        ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) > 0 &&
+        info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+      ++entries;
+    }
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return counted;
+}
+
+template <typename Work>
+std::optional<long> systemCallsOf(Work work) {
+  const std::optional<long> withWork = tracedSystemCalls(work);
+  const std::optional<long> markersOnly = tracedSystemCalls([] {});
+  if (!withWork || !markersOnly) return std::nullopt;
+  return *withWork - *markersOnly;
+}
+
+void BM_FullBuild(benchmark::State& state) {
+  const ArtTree tree;
+  Disk disk = tree.disk();
+  Catalogue catalogue;
+  fullBuild(catalogue, disk);  // warms the cache
+
+  for (auto _ : state) {
+    fullBuild(catalogue, disk);
+    benchmark::DoNotOptimize(catalogue.fileTable.data());
+    benchmark::ClobberMemory();
+  }
+
+  const double files = catalogue.fileCount();
+  state.counters["files"] = files;
+  const std::optional<long> build = systemCallsOf([&] { fullBuild(catalogue, disk); });
+  const std::optional<long> reading = systemCallsOf([&] { catalogue.readMetadata(disk); });
+  if (!build || !reading) {
+    state.SetLabel("system calls cannot be traced on this machine");
+    return;
+  }
+  state.counters["syscalls_per_build"] = static_cast<double>(*build);
+  state.counters["syscalls_per_file"] = static_cast<double>(*build) / files;
+  state.counters["read_syscalls_per_file"] = static_cast<double>(*reading) / files;
+}
+BENCHMARK(BM_FullBuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace halfblock
+
+BENCHMARK_MAIN();

@@ -1,0 +1,2 @@
+halfblock_add_bench(bench_catalogue bench_catalogue.cpp)
+target_link_libraries(bench_catalogue PRIVATE hb_catalogue)

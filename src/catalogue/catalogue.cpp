@@ -1,0 +1,203 @@
+// Building the catalogue: emptying it, scanning the current directory and
+// the drives, putting files and directories into name order, and reading
+// each file's SAUCE record.
+//
+// SAUCE record: the last 128 bytes of a file.
+//   offset  0, 5 bytes   id, "SAUCE" exactly
+//   offset  7, 35 bytes  title
+//   offset 42, 20 bytes  author
+//   offset 62, 20 bytes  group
+// The other fields (version, date, sizes, types, flags) are not used.
+
+#include "catalogue/catalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "platform/disk/disk.h"
+
+namespace halfblock {
+namespace {
+
+constexpr std::string_view kSearchPattern = "*.*";
+constexpr char kFirstDriveLetter = 'A';
+
+constexpr std::size_t kRecordBytes = 128;
+constexpr std::string_view kRecordId = "SAUCE";
+constexpr std::size_t kTitleOffset = 7;
+constexpr std::size_t kTitleBytes = 35;
+constexpr std::size_t kAuthorOffset = 42;
+constexpr std::size_t kAuthorBytes = 20;
+constexpr std::size_t kGroupOffset = 62;
+constexpr std::size_t kGroupBytes = 20;
+
+using RecordBuffer = std::array<std::uint8_t, kRecordBytes>;
+
+template <std::size_t N>
+constexpr CountedText<N> blanks() {
+  CountedText<N> text;
+  for (std::size_t i = 0; i < N; ++i) text.append(' ');
+  return text;
+}
+
+// The drives that selecting makes current, found before the directory pass
+// so that the pass can leave room for their entries.
+struct AvailableDrives {
+  std::array<bool, kDriveLetters> present{};
+  int count = 0;
+};
+
+AvailableDrives findAvailableDrives(Disk& disk) {
+  AvailableDrives drives;
+  const int startingDrive = disk.currentDrive();
+  for (int drive = 0; drive < kDriveLetters; ++drive) {
+    disk.selectDrive(drive);
+    if (disk.currentDrive() == drive) {
+      drives.present[drive] = true;
+      ++drives.count;
+    }
+  }
+  disk.selectDrive(startingDrive);
+  return drives;
+}
+
+ShortName driveEntryName(int drive) {
+  ShortName name;
+  name.append(static_cast<char>(kFirstDriveLetter + drive));
+  name.append(':');
+  return name;
+}
+
+// Moves whole entries, one position at a time; an entry passes only names
+// strictly greater than its own, so equal names keep their order.
+template <typename Entry>
+void insertionSortByName(std::span<Entry> entries) {
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    const Entry moving = entries[i];
+    std::size_t j = i;
+    while (j > 0 && moving.name < entries[j - 1].name) {
+      entries[j] = entries[j - 1];
+      --j;
+    }
+    entries[j] = moving;
+  }
+}
+
+template <std::size_t N>
+CountedText<N> recordField(const RecordBuffer& record, std::size_t offset, std::size_t width) {
+  return CountedText<N>(
+      std::string_view(reinterpret_cast<const char*>(record.data()) + offset, width));
+}
+
+bool holdsRecord(const RecordBuffer& record, std::int32_t bytesRead) {
+  return bytesRead == static_cast<std::int32_t>(kRecordBytes) &&
+         std::equal(kRecordId.begin(), kRecordId.end(), record.begin());
+}
+
+// Reads the last 128 bytes of an open file; the count of bytes read, or 0
+// when the file is too short or a step fails. A failing step means no
+// record rather than the end of the program: one unreadable file must not
+// make its whole directory impossible to browse.
+std::int32_t readLastRecord(Disk& disk, ByteFile& file, RecordBuffer& record) {
+  const std::int32_t size = disk.fileSize(file);
+  if (disk.ioStatus() != io_status::kOk) return 0;
+  if (size < static_cast<std::int32_t>(kRecordBytes)) return 0;
+  disk.seekTo(file, size - static_cast<std::int32_t>(kRecordBytes));
+  if (disk.ioStatus() != io_status::kOk) return 0;
+  const std::int32_t bytesRead = disk.readBlock(file, record);
+  if (disk.ioStatus() != io_status::kOk) return 0;
+  return bytesRead;
+}
+
+void readFileMetadata(Disk& disk, FileEntry& entry) {
+  ByteFile file;
+  disk.openFile(file, entry.name.view());
+  if (disk.ioStatus() != io_status::kOk) return;  // unopenable: no record
+  RecordBuffer record{};
+  const std::int32_t bytesRead = readLastRecord(disk, file, record);
+  disk.closeFile(file);
+  disk.checkIo();
+  if (!holdsRecord(record, bytesRead)) return;
+  entry.title = recordField<21>(record, kTitleOffset, kTitleBytes);
+  entry.author = recordField<20>(record, kAuthorOffset, kAuthorBytes);
+  entry.group = recordField<20>(record, kGroupOffset, kGroupBytes);
+}
+
+}  // namespace
+
+void Catalogue::resetCatalogue() {
+  for (FileEntry& entry : fileTable) {
+    entry.name = blanks<12>();
+    entry.author = blanks<20>();
+    entry.title = blanks<21>();
+    entry.group = blanks<20>();
+  }
+  for (DirEntry& entry : dirTable) entry.name = ShortName();
+  entryCount = 0;
+  driveCount = 0;
+  dirCount = 0;
+}
+
+// The drives are probed first (each selected once, the starting drive made
+// current again) so the directory pass knows how many FileTable slots the
+// drive entries need. The directory pass then stops reading the search once
+// 540 minus that many files are stored; entries the search would report
+// after that file, directories included, are not read. Directories beyond
+// the 150th are skipped (neither stored nor counted) while the pass goes on.
+void Catalogue::scanDirectory(Disk& disk) {
+  const AvailableDrives drives = findAvailableDrives(disk);
+  const int fileLimit = kFileSlots - drives.count;
+
+  int slot = 1;
+  const auto classify = [&](const SearchResult& result) {
+    if (result.attribute & file_attribute::kVolumeLabel) return;
+    if (result.attribute & file_attribute::kDirectory) {
+      if (dirCount == kDirSlots) return;
+      ++dirCount;
+      dirEntry(dirCount) = DirEntry{result.name, result.attribute};
+      ++entryCount;
+      return;
+    }
+    fileEntry(slot).name = result.name;
+    fileEntry(slot).attribute = result.attribute;
+    ++slot;
+    ++entryCount;
+  };
+
+  SearchResult result;
+  int searchStatus = disk.findFirst(kSearchPattern, file_attribute::kAnyEntry, result);
+  dirCount = 0;
+  if (searchStatus == io_status::kOk) classify(result);
+  while (searchStatus == io_status::kOk && slot <= fileLimit) {
+    searchStatus = disk.findNext(result);
+    if (searchStatus == io_status::kOk) classify(result);
+  }
+
+  driveCount = 0;
+  for (int drive = 0; drive < kDriveLetters; ++drive) {
+    if (!drives.present[drive]) continue;
+    ++driveCount;
+    ++entryCount;
+    fileEntry(slot).name = driveEntryName(drive);
+    fileEntry(slot).attribute = kDriveEntryAttribute;
+    ++slot;
+  }
+}
+
+void Catalogue::sortFiles() {
+  insertionSortByName(std::span<FileEntry>(fileTable).first(fileCount()));
+}
+
+void Catalogue::sortDirectories() {
+  insertionSortByName(std::span<DirEntry>(dirTable).first(dirCount));
+}
+
+void Catalogue::readMetadata(Disk& disk) {
+  const int files = fileCount();
+  for (int i = 1; i <= files; ++i) readFileMetadata(disk, fileEntry(i));
+}
+
+}  // namespace halfblock

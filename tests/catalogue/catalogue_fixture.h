@@ -1,0 +1,143 @@
+#pragma once
+// Drives A:, C: and D: on a temporary directory tree, C: current, and the
+// helpers the catalogue tests share: writing files and SAUCE records, and
+// reading the catalogue back by CatalogueIndex.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "platform/disk/disk.h"
+
+namespace halfblock::testing_support {
+
+namespace fs = std::filesystem;
+
+inline constexpr int kDriveA = 0;
+inline constexpr int kDriveC = 2;
+inline constexpr int kDriveD = 3;
+inline constexpr int kDrivesMapped = 3;
+
+// text cut or padded with pad to exactly width bytes
+inline std::string padded(std::string_view text, std::size_t width, char pad = ' ') {
+  std::string field(text.substr(0, width));
+  field.resize(width, pad);
+  return field;
+}
+
+struct SauceFields {
+  std::string title;
+  std::string author;
+  std::string group;
+  char pad = ' ';
+  std::string id = "SAUCE";
+};
+
+// A 128-byte record: id, version "00", title, author, group, date, then the
+// numeric fields and comment/flags, zeros here.
+inline std::string sauceRecord(const SauceFields& fields) {
+  std::string record = padded(fields.id, 5) + "00" + padded(fields.title, 35, fields.pad) +
+                       padded(fields.author, 20, fields.pad) +
+                       padded(fields.group, 20, fields.pad) + "19940615";
+  record.resize(128, '\0');
+  return record;
+}
+
+inline std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+class CatalogueOnDisk : public ::testing::Test {
+ protected:
+  CatalogueOnDisk() {
+    std::string pattern = (fs::temp_directory_path() / "hb_catalogue_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    root_ = pattern;
+    for (const char* drive : {"a", "c", "d"}) fs::create_directory(root_ / drive);
+    // Files on the other drives show up at once if a scan searches the wrong one.
+    std::ofstream(root_ / "a" / "ON_A.TXT") << "drive A";
+    std::ofstream(root_ / "d" / "ON_D.TXT") << "drive D";
+  }
+  ~CatalogueOnDisk() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  const fs::path& root() const { return root_; }
+  fs::path driveC() const { return root_ / "c"; }
+
+  DriveMap driveMap() const {
+    DriveMap map;
+    map.roots[kDriveA] = root_ / "a";
+    map.roots[kDriveC] = root_ / "c";
+    map.roots[kDriveD] = root_ / "d";
+    return map;
+  }
+
+  // A disk whose current directory is directory (relative to C:'s root).
+  Disk diskIn(const fs::path& directory = {}) const {
+    return Disk(driveMap(), kDriveC, driveC() / directory);
+  }
+
+  // Paths are relative to C:'s root.
+  void makeDirectory(const fs::path& path) const { fs::create_directories(driveC() / path); }
+  void writeFile(const fs::path& path, std::string_view bytes) const {
+    fs::create_directories((driveC() / path).parent_path());
+    std::ofstream(driveC() / path, std::ios::binary).write(bytes.data(), bytes.size());
+  }
+
+  void build(Disk& disk) {
+    catalogue.resetCatalogue();
+    catalogue.scanDirectory(disk);
+    catalogue.sortFiles();
+    catalogue.sortDirectories();
+    catalogue.readMetadata(disk);
+  }
+
+  // Every entry in CatalogueIndex order, as "file NAME", "drive A:" or
+  // "dir NAME", following the numbering files, drives, directories.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> listed;
+    const int files = catalogue.fileCount();
+    const int tableEntries = catalogue.entryCount - catalogue.dirCount;
+    for (int k = 1; k <= catalogue.entryCount; ++k) {
+      if (k <= files) {
+        listed.push_back("file " + std::string(catalogue.fileEntry(k).name.view()));
+      } else if (k <= tableEntries) {
+        listed.push_back("drive " + std::string(catalogue.fileEntry(k).name.view()));
+      } else {
+        listed.push_back("dir " + std::string(catalogue.dirEntry(k - tableEntries).name.view()));
+      }
+    }
+    return listed;
+  }
+
+  std::vector<std::string> fileNames() const {
+    std::vector<std::string> names;
+    for (int k = 1; k <= catalogue.fileCount(); ++k) {
+      names.emplace_back(catalogue.fileEntry(k).name.view());
+    }
+    return names;
+  }
+
+  const FileEntry* findFile(std::string_view name) const {
+    for (int k = 1; k <= catalogue.fileCount(); ++k) {
+      if (catalogue.fileEntry(k).name == name) return &catalogue.fileEntry(k);
+    }
+    return nullptr;
+  }
+
+  Catalogue catalogue;
+
+ private:
+  fs::path root_;
+};
+
+}  // namespace halfblock::testing_support

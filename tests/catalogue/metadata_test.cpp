@@ -1,0 +1,257 @@
+// Reading author, title and group from the SAUCE records of real files, and
+// going on past files that cannot be read.
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue_fixture.h"
+#include "core/program_exit.h"
+#include "platform/disk/disk.h"
+
+namespace halfblock {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_support::blanks;
+using testing_support::CatalogueOnDisk;
+using testing_support::padded;
+using testing_support::sauceRecord;
+
+const std::string kArt = "\x1b[1;31mHello\x1b[0m\r\n\x1a";
+const std::string kLongTitle = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678";  // all 35 bytes
+
+struct Fields {
+  std::string author;
+  std::string title;
+  std::string group;
+};
+
+const Fields kBlank{blanks(20), blanks(21), blanks(20)};
+
+struct RecordCase {
+  std::string name;
+  std::string file;
+  std::string bytes;
+  Fields expected;
+};
+
+const std::vector<RecordCase> kRecordCases = {
+    {"Bytes127BeginningLikeARecord", "S127.ANS",
+     sauceRecord({"Title", "Author", "Group"}).substr(0, 127), kBlank},
+    {"Bytes128AreTheRecord",
+     "S128.ANS",
+     sauceRecord({"Title", "Author", "Group"}),
+     {padded("Author", 20), padded("Title", 21), padded("Group", 20)}},
+    {"ArtFollowedByARecord",
+     "ART.ANS",
+     kArt + sauceRecord({"Dawn", "Ice", "Blocktronics"}),
+     {padded("Ice", 20), padded("Dawn", 21), padded("Blocktronics", 20)}},
+    {"LowerCaseId", "LOWER.ANS", kArt + sauceRecord({"T", "A", "G", ' ', "sauce"}), kBlank},
+    {"OtherId", "OTHER.ANS", kArt + sauceRecord({"T", "A", "G", ' ', "SAUCX"}), kBlank},
+    {"RecordAtTheStartOnly", "FIRST.ANS", sauceRecord({"T", "A", "G"}) + std::string(200, 'x'),
+     kBlank},
+    {"ZeroPaddingIsPartOfTheFields",
+     "ZERO.ANS",
+     kArt + sauceRecord({"Zt", "Zed", "Zg", '\0'}),
+     {padded("Zed", 20, '\0'), padded("Zt", 21, '\0'), padded("Zg", 20, '\0')}},
+    {"TitleOf35KeepsTheFirst21",
+     "LONG.ANS",
+     kArt + sauceRecord({kLongTitle, "A", "G"}),
+     {padded("A", 20), kLongTitle.substr(0, 21), padded("G", 20)}},
+    {"BytesCopiedAsTheyStand",
+     "CP437.ANS",
+     kArt + sauceRecord({"\xB0\xB1\xB2\xDB", " lead", "\x1b[0m"}),
+     {padded(" lead", 20), padded("\xB0\xB1\xB2\xDB", 21), padded("\x1b[0m", 20)}},
+    {"EmptyFile", "EMPTY.ANS", "", kBlank},
+};
+
+Fields fieldsOf(const FileEntry& entry) {
+  return {std::string(entry.author.view()), std::string(entry.title.view()),
+          std::string(entry.group.view())};
+}
+
+void expectFields(const FileEntry* entry, const Fields& expected, const std::string& what) {
+  ASSERT_NE(entry, nullptr) << what << " is not listed";
+  const Fields got = fieldsOf(*entry);
+  EXPECT_EQ(got.author, expected.author) << what;
+  EXPECT_EQ(got.title, expected.title) << what;
+  EXPECT_EQ(got.group, expected.group) << what;
+}
+
+TEST_F(CatalogueOnDisk, RecordFieldsAreTakenOnlyFromAWholeRecordWithTheId) {
+  for (const RecordCase& c : kRecordCases) writeFile("ART/" + c.file, c.bytes);
+  makeDirectory("ART/SUB");
+  Disk disk = diskIn("ART");
+
+  build(disk);
+
+  for (const RecordCase& c : kRecordCases) expectFields(findFile(c.file), c.expected, c.name);
+  for (int k = catalogue.fileCount() + 1; k <= kFileSlots; ++k) {
+    ASSERT_EQ(fieldsOf(catalogue.fileEntry(k)).author, kBlank.author) << "entry " << k;
+    ASSERT_EQ(fieldsOf(catalogue.fileEntry(k)).title, kBlank.title) << "entry " << k;
+    ASSERT_EQ(fieldsOf(catalogue.fileEntry(k)).group, kBlank.group) << "entry " << k;
+  }
+}
+
+TEST_F(CatalogueOnDisk, AShortFileRightBehindARecordStaysBlank) {
+  writeFile("A.ANS", kArt + sauceRecord({"First", "Alpha", "One"}));
+  writeFile("B.ANS", sauceRecord({"Cut", "Beta", "Two"}).substr(0, 100));
+  writeFile("C.ANS", kArt + sauceRecord({"Third", "Gamma", "Three"}));
+  Disk disk = diskIn();
+
+  build(disk);
+
+  ASSERT_EQ(fileNames(), (std::vector<std::string>{"A.ANS", "B.ANS", "C.ANS"}));
+  expectFields(&catalogue.fileEntry(1),
+               {padded("Alpha", 20), padded("First", 21), padded("One", 20)}, "A.ANS");
+  expectFields(&catalogue.fileEntry(2), kBlank, "B.ANS");
+  expectFields(&catalogue.fileEntry(3),
+               {padded("Gamma", 20), padded("Third", 21), padded("Three", 20)}, "C.ANS");
+}
+
+TEST_F(CatalogueOnDisk, ADirectoryWithoutFilesIsBuiltWithBlankEntries) {
+  makeDirectory("ART/ONE");
+  makeDirectory("ART/TWO");
+  Disk disk = diskIn("ART");
+
+  build(disk);
+
+  EXPECT_EQ(catalogue.fileCount(), 0);
+  for (int k = 1; k <= kFileSlots; ++k) {
+    ASSERT_EQ(fieldsOf(catalogue.fileEntry(k)).author, kBlank.author) << "entry " << k;
+  }
+}
+
+// Only FileTable entries 1 to fileCount are files: entries behind them are
+// never opened, even when they name files with records.
+TEST_F(CatalogueOnDisk, OnlyTheFileEntriesAreRead) {
+  struct Row {
+    int files;
+    std::vector<bool> read;
+  };
+  const std::vector<Row> rows = {
+      {0, {false, false, false}}, {1, {true, false, false}}, {3, {true, true, true}}};
+  const std::vector<std::string> names = {"R1.ANS", "R2.ANS", "R3.ANS"};
+  for (const std::string& name : names) writeFile(name, kArt + sauceRecord({"T", name, "G"}));
+  Disk disk = diskIn();
+
+  const int entries = static_cast<int>(names.size());
+  for (const Row& row : rows) {
+    catalogue.resetCatalogue();
+    for (int k = 1; k <= entries; ++k) catalogue.fileEntry(k).name.assign(names[k - 1]);
+    catalogue.entryCount = static_cast<std::int16_t>(entries);
+    catalogue.driveCount = static_cast<std::int16_t>(entries - row.files);
+
+    catalogue.readMetadata(disk);
+
+    for (int k = 1; k <= entries; ++k) {
+      const std::string expected = row.read[k - 1] ? padded(names[k - 1], 20) : blanks(20);
+      EXPECT_EQ(catalogue.fileEntry(k).author, expected) << row.files << " files, entry " << k;
+    }
+  }
+}
+
+TEST_F(CatalogueOnDisk, AFileRemovedAfterTheScanIsReadAsWithoutRecord) {
+  for (const char* name : {"A.ANS", "GONE.ANS", "Z.ANS"}) {
+    writeFile(name, kArt + sauceRecord({"T", name, "G"}));
+  }
+  Disk disk = diskIn();
+  catalogue.resetCatalogue();
+  catalogue.scanDirectory(disk);
+  catalogue.sortFiles();
+  catalogue.sortDirectories();
+  fs::remove(driveC() / "GONE.ANS");
+
+  catalogue.readMetadata(disk);
+
+  expectFields(findFile("A.ANS"), {padded("A.ANS", 20), padded("T", 21), padded("G", 20)}, "A.ANS");
+  expectFields(findFile("GONE.ANS"), kBlank, "GONE.ANS");
+  expectFields(findFile("Z.ANS"), {padded("Z.ANS", 20), padded("T", 21), padded("G", 20)}, "Z.ANS");
+}
+
+// The build runs in a child process without the rights to read LOCKED.ANS;
+// the child sends back one line per file, "NAME=author", or "exit N" when
+// the build ended the program.
+class UnreadableFile : public CatalogueOnDisk {
+ protected:
+  static constexpr char kUnreachable[] = "unreachable";
+
+  std::optional<std::string> runBuildAs(uid_t uid, gid_t gid) {
+    int channel[2];
+    if (pipe(channel) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+      close(channel[0]);
+      const std::string report = buildWithoutPrivileges(uid, gid);
+      const ssize_t written = write(channel[1], report.data(), report.size());
+      _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string report;
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(channel[0], chunk, sizeof chunk)) > 0) report.append(chunk, got);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return report;
+  }
+
+ private:
+  std::string buildWithoutPrivileges(uid_t uid, gid_t gid) {
+    if (getuid() != uid && (setgid(gid) != 0 || setuid(uid) != 0)) return kUnreachable;
+    if (access(driveC().c_str(), R_OK | X_OK) != 0) return kUnreachable;
+    std::string report;
+    try {
+      Disk disk = diskIn();
+      build(disk);
+      for (int k = 1; k <= catalogue.fileCount(); ++k) {
+        const FileEntry& entry = catalogue.fileEntry(k);
+        report += std::string(entry.name.view()) + "=" + std::string(entry.author.view()) + "\n";
+      }
+    } catch (const ProgramExit& exit) {
+      report += "exit " + std::to_string(exit.code) + "\n";
+    }
+    return report;
+  }
+};
+
+TEST_F(UnreadableFile, IsReadAsWithoutRecordAndTheBuildGoesOn) {
+  uid_t uid = getuid();
+  gid_t gid = getgid();
+  if (uid == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "running as root and no user 'nobody' to read as";
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+  }
+  for (const char* name : {"A.ANS", "LOCKED.ANS", "Z.ANS"}) {
+    writeFile(name, kArt + sauceRecord({"T", name, "G"}));
+  }
+  fs::permissions(root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(driveC() / "LOCKED.ANS", fs::perms::none);
+
+  const std::optional<std::string> report = runBuildAs(uid, gid);
+
+  ASSERT_TRUE(report.has_value()) << "the build did not run to its end in the child";
+  if (*report == kUnreachable) {
+    GTEST_SKIP() << "the temporary directory cannot be reached as user " << uid;
+  }
+  EXPECT_EQ(*report, "A.ANS=" + padded("A.ANS", 20) + "\nLOCKED.ANS=" + blanks(20) +
+                         "\nZ.ANS=" + padded("Z.ANS", 20) + "\n");
+}
+
+}  // namespace
+}  // namespace halfblock

@@ -1,0 +1,253 @@
+// Emptying the catalogue and scanning real directory trees: which entries
+// are listed, their numbering, and the table bounds.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue_fixture.h"
+#include "platform/disk/disk.h"
+
+namespace halfblock {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_support::blanks;
+using testing_support::CatalogueOnDisk;
+using testing_support::kDriveC;
+using testing_support::kDriveD;
+using testing_support::kDrivesMapped;
+
+const std::vector<std::string> kDriveEntries = {"drive A:", "drive C:", "drive D:"};
+
+std::vector<std::string> joined(std::vector<std::string> files, std::vector<std::string> dirs) {
+  std::vector<std::string> all = std::move(files);
+  all.insert(all.end(), kDriveEntries.begin(), kDriveEntries.end());
+  all.insert(all.end(), dirs.begin(), dirs.end());
+  return all;
+}
+
+// What every build leaves: counters that add up, drive entries marked, and
+// the slots behind the entries as the reset left them.
+void expectTablesInShape(const Catalogue& catalogue) {
+  EXPECT_EQ(catalogue.driveCount, kDrivesMapped);
+  const int tableEntries = catalogue.entryCount - catalogue.dirCount;
+  for (int k = catalogue.fileCount() + 1; k <= tableEntries; ++k) {
+    EXPECT_EQ(catalogue.fileEntry(k).attribute, kDriveEntryAttribute) << "entry " << k;
+  }
+  for (int k = tableEntries + 1; k <= kFileSlots; ++k) {
+    const FileEntry& entry = catalogue.fileEntry(k);
+    ASSERT_EQ(entry.name, blanks(12)) << "entry " << k;
+    ASSERT_EQ(entry.author, blanks(20)) << "entry " << k;
+  }
+  for (int k = catalogue.dirCount + 1; k <= kDirSlots; ++k) {
+    ASSERT_TRUE(catalogue.dirEntry(k).name.empty()) << "directory " << k;
+  }
+}
+
+struct ScanCase {
+  std::string name;
+  std::vector<std::string> files;        // relative to C:'s root
+  std::vector<std::string> directories;  // relative to C:'s root
+  std::string start;                     // C:'s current directory
+  std::vector<std::string> expected;     // by CatalogueIndex after the build
+};
+
+void PrintTo(const ScanCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class ScanTree : public CatalogueOnDisk, public ::testing::WithParamInterface<ScanCase> {};
+
+TEST_P(ScanTree, ListsFilesDrivesAndDirectoriesInIndexOrder) {
+  const ScanCase& c = GetParam();
+  for (const std::string& d : c.directories) makeDirectory(d);
+  for (const std::string& f : c.files) writeFile(f, "\x1b[0mart\r\n");
+  Disk disk = diskIn(c.start);
+
+  build(disk);
+
+  EXPECT_EQ(entries(), c.expected);
+  const auto rowsOfKind = [&](std::string_view kind) {
+    return std::count_if(c.expected.begin(), c.expected.end(),
+                         [&](const std::string& row) { return row.starts_with(kind); });
+  };
+  EXPECT_EQ(catalogue.entryCount, static_cast<int>(c.expected.size()));
+  EXPECT_EQ(catalogue.fileCount(), rowsOfKind("file "));
+  EXPECT_EQ(catalogue.dirCount, rowsOfKind("dir "));
+  EXPECT_EQ(disk.currentDrive(), kDriveC);
+  expectTablesInShape(catalogue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, ScanTree,
+    ::testing::Values(ScanCase{"EmptyRootHoldsOnlyDriveEntries", {}, {}, "", kDriveEntries},
+                      ScanCase{"FilesComeBeforeDrivesWhateverTheirLetters",
+                               {"ZZZ", "B.ANS"},
+                               {},
+                               "",
+                               joined({"file B.ANS", "file ZZZ"}, {})},
+                      ScanCase{"SubdirectoryHoldsDotEntries",
+                               {"ART/X.ANS"},
+                               {"ART/SUB"},
+                               "ART",
+                               joined({"file X.ANS"}, {"dir .", "dir ..", "dir SUB"})},
+                      ScanCase{"SevenFilesThreeDrivesFourDirectoriesNumberedFourteen",
+                               {"ART/G.ANS", "ART/F.ANS", "ART/E.ANS", "ART/D.ANS", "ART/C.ANS",
+                                "ART/B.ANS", "ART/A.ANS"},
+                               {"ART/ONE", "ART/TWO"},
+                               "ART",
+                               joined({"file A.ANS", "file B.ANS", "file C.ANS", "file D.ANS",
+                                       "file E.ANS", "file F.ANS", "file G.ANS"},
+                                      {"dir .", "dir ..", "dir ONE", "dir TWO"})},
+                      ScanCase{
+                          "NamesInByteOrderDotBeforeDigitsAndLetters",
+                          {"ART/ABCD.ANS", "ART/ABC1.ANS", "ART/ABC.ANS", "ART/ABC"},
+                          {"ART/ZED", "ART/1ST", "ART/-X"},
+                          "ART",
+                          joined({"file ABC", "file ABC.ANS", "file ABC1.ANS", "file ABCD.ANS"},
+                                 {"dir -X", "dir .", "dir ..", "dir 1ST", "dir ZED"})}),
+    [](const ::testing::TestParamInfo<ScanCase>& row) { return row.param.name; });
+
+TEST_F(CatalogueOnDisk, HiddenAndReadOnlyEntriesAreListed) {
+  writeFile("PLAIN.ANS", "plain");
+  writeFile(".HIDDEN", "hidden");
+  writeFile("RO.ANS", "read-only");
+  makeDirectory(".HIDDIR");
+  fs::permissions(driveC() / "RO.ANS", fs::perms::owner_read | fs::perms::group_read);
+  Disk disk = diskIn();
+
+  build(disk);
+
+  EXPECT_EQ(catalogue.fileCount(), 3);
+  EXPECT_EQ(catalogue.dirCount, 1);
+  EXPECT_NE(findFile("PLAIN.ANS"), nullptr);
+  EXPECT_NE(findFile("RO.ANS"), nullptr);
+  int hidden = 0;
+  for (int k = 1; k <= catalogue.fileCount(); ++k) {
+    if (catalogue.fileEntry(k).attribute & file_attribute::kHidden) ++hidden;
+  }
+  EXPECT_EQ(hidden, 1);
+  EXPECT_TRUE(catalogue.dirEntry(1).attribute & file_attribute::kHidden);
+}
+
+TEST_F(CatalogueOnDisk, TheStartingDriveIsSearchedAndCurrentAgain) {
+  Disk disk(driveMap(), kDriveD, root() / "d");
+
+  build(disk);
+
+  EXPECT_EQ(entries(), joined({"file ON_D.TXT"}, {}));
+  EXPECT_EQ(disk.currentDrive(), kDriveD);
+}
+
+TEST_F(CatalogueOnDisk, ResetBlanksEveryEntryAndKeepsAttributes) {
+  writeFile("ART/A.ANS", testing_support::sauceRecord({"Title", "Author", "Group"}));
+  makeDirectory("ART/SUB");
+  Disk disk = diskIn("ART");
+  build(disk);
+  ASSERT_EQ(catalogue.fileEntry(1).author, testing_support::padded("Author", 20));
+  const std::uint8_t fileAttribute = catalogue.fileEntry(1).attribute;
+
+  catalogue.resetCatalogue();
+
+  EXPECT_EQ(catalogue.entryCount, 0);
+  EXPECT_EQ(catalogue.driveCount, 0);
+  EXPECT_EQ(catalogue.dirCount, 0);
+  for (int k = 1; k <= kFileSlots; ++k) {
+    const FileEntry& entry = catalogue.fileEntry(k);
+    ASSERT_EQ(entry.name, blanks(12)) << "entry " << k;
+    ASSERT_EQ(entry.author, blanks(20)) << "entry " << k;
+    ASSERT_EQ(entry.title, blanks(21)) << "entry " << k;
+    ASSERT_EQ(entry.group, blanks(20)) << "entry " << k;
+  }
+  for (int k = 1; k <= kDirSlots; ++k) ASSERT_TRUE(catalogue.dirEntry(k).name.empty());
+  EXPECT_EQ(catalogue.fileEntry(1).attribute, fileAttribute);
+  EXPECT_EQ(catalogue.fileEntry(2).attribute, kDriveEntryAttribute);
+}
+
+// The entries the directory search reports, in its order, up to and
+// including the files-th file.
+struct SearchPrefix {
+  std::vector<std::string> files;
+  std::vector<std::string> directories;
+};
+
+SearchPrefix searchUpTo(Disk& disk, std::size_t files) {
+  SearchPrefix prefix;
+  SearchResult result;
+  int status = disk.findFirst("*.*", file_attribute::kAnyEntry, result);
+  while (status == io_status::kOk && prefix.files.size() < files) {
+    auto& list =
+        (result.attribute & file_attribute::kDirectory) ? prefix.directories : prefix.files;
+    list.emplace_back(result.name.view());
+    status = disk.findNext(result);
+  }
+  return prefix;
+}
+
+std::string numberedName(const char* stem, int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%s%03d", stem, n);
+  return name;
+}
+
+TEST_F(CatalogueOnDisk, FilesBeyondTheTableKeepRoomForEveryDrive) {
+  constexpr int kFilesWritten = 600;
+  constexpr int kFilesKept = kFileSlots - kDrivesMapped;
+  for (int n = 0; n < kFilesWritten; ++n) writeFile(numberedName("F", n) + ".ANS", "x");
+  // By name, the search reports ADIR before the files and the Z directories
+  // after them.
+  for (const char* d : {"ADIR", "ZDIR1", "ZDIR2"}) makeDirectory(d);
+  Disk disk = diskIn();
+  const SearchPrefix reported = searchUpTo(disk, kFilesKept);
+  ASSERT_EQ(reported.files.size(), static_cast<std::size_t>(kFilesKept));
+  ASSERT_LT(reported.directories.size(), 3u) << "the case needs a directory after the limit";
+
+  catalogue.resetCatalogue();
+  catalogue.scanDirectory(disk);
+
+  EXPECT_EQ(catalogue.fileCount(), kFilesKept);
+  EXPECT_EQ(catalogue.fileCount() + catalogue.driveCount, kFileSlots);
+  EXPECT_EQ(fileNames(), reported.files);
+  std::vector<std::string> directories;
+  for (int k = 1; k <= catalogue.dirCount; ++k) {
+    directories.emplace_back(catalogue.dirEntry(k).name.view());
+  }
+  EXPECT_EQ(directories, reported.directories);
+  EXPECT_EQ(catalogue.fileEntry(kFileSlots - 2).name, "A:");
+  EXPECT_EQ(catalogue.fileEntry(kFileSlots).name, "D:");
+  EXPECT_EQ(disk.currentDrive(), kDriveC);
+  expectTablesInShape(catalogue);
+}
+
+TEST_F(CatalogueOnDisk, DirectoriesBeyondTheTableAreLeftOutAndTheScanGoesOn) {
+  constexpr int kDirectoriesMade = kDirSlots + 10;
+  writeFile("A.ANS", "x");
+  for (int n = 0; n < kDirectoriesMade; ++n) makeDirectory(numberedName("D", n));
+  writeFile("ZZ.ANS", "x");  // reported after every directory
+  Disk disk = diskIn();
+  const SearchPrefix reported = searchUpTo(disk, 2);
+  ASSERT_EQ(reported.directories.size(), static_cast<std::size_t>(kDirectoriesMade));
+
+  catalogue.resetCatalogue();
+  catalogue.scanDirectory(disk);
+
+  EXPECT_EQ(catalogue.dirCount, kDirSlots);
+  EXPECT_EQ(fileNames(), reported.files);
+  EXPECT_EQ(catalogue.entryCount, 2 + kDrivesMapped + kDirSlots);
+  for (int k = 1; k <= kDirSlots; ++k) {
+    ASSERT_EQ(catalogue.dirEntry(k).name, reported.directories[k - 1]) << "directory " << k;
+  }
+  expectTablesInShape(catalogue);
+}
+
+}  // namespace
+}  // namespace halfblock
