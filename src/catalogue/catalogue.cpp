@@ -71,6 +71,49 @@ ShortName driveEntryName(int drive) {
   return name;
 }
 
+// Sorts one search result into the tables; slot is the next free FileEntry.
+void classify(Catalogue& catalogue, const SearchResult& result, int& slot) {
+  if (result.attribute & file_attribute::kVolumeLabel) return;
+  if (result.attribute & file_attribute::kDirectory) {
+    if (catalogue.dirCount == kDirSlots) return;
+    ++catalogue.dirCount;
+    catalogue.dirEntry(catalogue.dirCount) = DirEntry{result.name, result.attribute};
+    ++catalogue.entryCount;
+    return;
+  }
+  catalogue.fileEntry(slot).name = result.name;
+  catalogue.fileEntry(slot).attribute = result.attribute;
+  ++slot;
+  ++catalogue.entryCount;
+}
+
+// The directory pass: reads the search until it ends or fileLimit files are
+// stored; the next free FileEntry.
+int scanEntries(Catalogue& catalogue, Disk& disk, int fileLimit) {
+  int slot = 1;
+  SearchResult result;
+  int searchStatus = disk.findFirst(kSearchPattern, file_attribute::kAnyEntry, result);
+  catalogue.dirCount = 0;
+  if (searchStatus == io_status::kOk) classify(catalogue, result, slot);
+  while (searchStatus == io_status::kOk && slot <= fileLimit) {
+    searchStatus = disk.findNext(result);
+    if (searchStatus == io_status::kOk) classify(catalogue, result, slot);
+  }
+  return slot;
+}
+
+void addDriveEntries(Catalogue& catalogue, const AvailableDrives& drives, int slot) {
+  catalogue.driveCount = 0;
+  for (int drive = 0; drive < kDriveLetters; ++drive) {
+    if (!drives.present[drive]) continue;
+    ++catalogue.driveCount;
+    ++catalogue.entryCount;
+    catalogue.fileEntry(slot).name = driveEntryName(drive);
+    catalogue.fileEntry(slot).attribute = kDriveEntryAttribute;
+    ++slot;
+  }
+}
+
 // Moves whole entries, one position at a time; an entry passes only names
 // strictly greater than its own, so equal names keep their order.
 template <typename Entry>
@@ -149,42 +192,8 @@ void Catalogue::resetCatalogue() {
 // the 150th are skipped (neither stored nor counted) while the pass goes on.
 void Catalogue::scanDirectory(Disk& disk) {
   const AvailableDrives drives = findAvailableDrives(disk);
-  const int fileLimit = kFileSlots - drives.count;
-
-  int slot = 1;
-  const auto classify = [&](const SearchResult& result) {
-    if (result.attribute & file_attribute::kVolumeLabel) return;
-    if (result.attribute & file_attribute::kDirectory) {
-      if (dirCount == kDirSlots) return;
-      ++dirCount;
-      dirEntry(dirCount) = DirEntry{result.name, result.attribute};
-      ++entryCount;
-      return;
-    }
-    fileEntry(slot).name = result.name;
-    fileEntry(slot).attribute = result.attribute;
-    ++slot;
-    ++entryCount;
-  };
-
-  SearchResult result;
-  int searchStatus = disk.findFirst(kSearchPattern, file_attribute::kAnyEntry, result);
-  dirCount = 0;
-  if (searchStatus == io_status::kOk) classify(result);
-  while (searchStatus == io_status::kOk && slot <= fileLimit) {
-    searchStatus = disk.findNext(result);
-    if (searchStatus == io_status::kOk) classify(result);
-  }
-
-  driveCount = 0;
-  for (int drive = 0; drive < kDriveLetters; ++drive) {
-    if (!drives.present[drive]) continue;
-    ++driveCount;
-    ++entryCount;
-    fileEntry(slot).name = driveEntryName(drive);
-    fileEntry(slot).attribute = kDriveEntryAttribute;
-    ++slot;
-  }
+  const int nextSlot = scanEntries(*this, disk, kFileSlots - drives.count);
+  addDriveEntries(*this, drives, nextSlot);
 }
 
 void Catalogue::sortFiles() {
