@@ -80,6 +80,15 @@ ssize_t readRetrying(int descriptor, void* buffer, std::size_t bytes) {
   return count;
 }
 
+// pread() that retries when a signal interrupts it; returns -1 with errno set.
+ssize_t readAtRetrying(int descriptor, void* buffer, std::size_t bytes, std::int64_t offset) {
+  ssize_t count = 0;
+  do {
+    count = ::pread(descriptor, buffer, bytes, static_cast<off_t>(offset));
+  } while (count < 0 && errno == EINTR);
+  return count;
+}
+
 // close() that reports its error but never retries: the descriptor is gone
 // either way.
 int closeDescriptor(int& descriptor) {
@@ -281,6 +290,7 @@ void Disk::closeFile(TextFile& file) {
 
 void Disk::openFile(ByteFile& file, std::string_view name) {
   if (file.descriptor_ >= 0) ::close(std::exchange(file.descriptor_, -1));
+  file.offset_ = 0;
   finish(openInCurrentDirectory(name, file.descriptor_), error_location::kOpenFile);
 }
 
@@ -296,21 +306,29 @@ std::int32_t Disk::fileSize(ByteFile& file) {
 }
 
 void Disk::seekTo(ByteFile& file, std::int32_t position) {
-  const bool moved = ::lseek(file.descriptor_, position, SEEK_SET) >= 0;
-  finish(moved ? io_status::kOk : errno, error_location::kSeekTo);
+  int status = io_status::kOk;
+  if (file.descriptor_ < 0) {
+    status = EBADF;
+  } else if (position < 0) {
+    status = EINVAL;
+  } else {
+    file.offset_ = position;
+  }
+  finish(status, error_location::kSeekTo);
 }
 
 std::int32_t Disk::readBlock(ByteFile& file, std::span<std::uint8_t> buffer) {
   std::size_t total = 0;
   while (total < buffer.size()) {
-    const ssize_t count =
-        readRetrying(file.descriptor_, buffer.data() + total, buffer.size() - total);
+    const ssize_t count = readAtRetrying(file.descriptor_, buffer.data() + total,
+                                         buffer.size() - total, file.offset_);
     if (count < 0) {
       finish(errno, error_location::kReadBlock);
       return static_cast<std::int32_t>(total);
     }
     if (count == 0) break;
     total += static_cast<std::size_t>(count);
+    file.offset_ += count;
   }
   finish(io_status::kOk, error_location::kReadBlock);
   return static_cast<std::int32_t>(total);

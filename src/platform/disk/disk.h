@@ -126,6 +126,9 @@ class ByteFile {
  private:
   friend class Disk;
   int descriptor_ = -1;
+  // Where the next readBlock starts. Positioning only records it, and the
+  // read says where it reads (pread), which saves a system call per file.
+  std::int64_t offset_ = 0;
 };
 
 // The drives of a Disk: a host directory for each mapped letter (0 = A).
