@@ -133,7 +133,8 @@ void Interpreter::collectByte(std::uint8_t b) {
   ++collector_.index;
 }
 
-void Interpreter::completeSequence(EscapeCommand command) {
+// Kept out of line: inlined, its stack frame would be paid on every byte.
+[[gnu::noinline]] void Interpreter::completeSequence(EscapeCommand command) {
   if (!isIgnored(command)) {
     const int count = std::max(collector_.index - kFirstParameterIndex, 0);
     const auto* first =
@@ -172,8 +173,11 @@ void Interpreter::carriageReturn() {
 
 // Every byte but CR and LF is a character, control codes included.
 void Interpreter::writeCharacter(std::uint8_t b) {
-  // Read everything first: a store through the page's bytes may alias any member.
+  // The cursor is read before anything is stored: a store through the page's
+  // bytes may alias any member, and reading the column first keeps its load
+  // as narrow as its last store, which the processor can forward.
   const std::int32_t position = cursor_.position;
+  const std::int32_t column = cursor_.column;
   if (cellOnPage(position)) {
     const TextAttribute attribute = console_.textAttribute();
     std::uint8_t* cell = page_->data() + position;
@@ -181,7 +185,7 @@ void Interpreter::writeCharacter(std::uint8_t b) {
     cell[1] = attribute;
   }
   cursor_.position = position + kCellBytes;
-  cursor_.column = narrow(cursor_.column + 1);
+  cursor_.column = narrow(column + 1);
 }
 
 // The position already names the folded place; column and row catch up.
