@@ -19,7 +19,7 @@ namespace {
 
 void loadChecked(halfblock::Interpreter& interpreter, halfblock::GuardedPage& page,
                  std::span<const std::uint8_t> bytes) {
-  halfblock::CheckedText text(bytes, interpreter, page);
+  halfblock::CheckedMemoryText text(bytes, interpreter, page);
   halfblock::loadArt(interpreter, page.page, text);
   if (text.faultFound()) {
     std::fprintf(stderr, "%s\n", text.fault().c_str());

@@ -8,6 +8,10 @@ namespace halfblock {
 
 namespace {
 
+constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kLineFeed = 10;
+
 constexpr std::int32_t kColumnsPerRow = kScreenColumns;
 constexpr std::int32_t kFirstColumn = 1;
 constexpr std::int32_t kFirstRow = 1;
@@ -52,10 +56,6 @@ constexpr bool isIgnored(EscapeCommand command) {
 // Column and row are 16-bit; within the load loop's bound they never come near its limits.
 constexpr std::int16_t narrow(std::int32_t value) {
   return static_cast<std::int16_t>(value);
-}
-
-constexpr std::int32_t positionOf(std::int32_t column, std::int32_t row) {
-  return (row - 1) * kRowBytes + (column - 1) * kCellBytes;
 }
 
 std::optional<std::uint32_t> digitsValue(std::string_view digits, int base) {
@@ -288,7 +288,7 @@ void Interpreter::positionCursor(const ParameterText& parameterText) {
 }
 
 void Interpreter::goTo(std::int32_t column, std::int32_t row) {
-  cursor_.position = positionOf(column, row);
+  cursor_.position = cellOffset(column, row);
   cursor_.column = narrow(column);
   cursor_.row = narrow(row);
 }

@@ -29,10 +29,6 @@
 
 namespace halfblock {
 
-inline constexpr std::uint8_t kEscape = 27;
-inline constexpr std::uint8_t kCarriageReturn = 13;
-inline constexpr std::uint8_t kLineFeed = 10;
-
 // The bytes that end a sequence; a letter's 1-based place is its command.
 inline constexpr std::string_view FinalLetters = "ABCDfHhJKlmnpRsu";
 // Sequences ending in one of these are dropped without a command.

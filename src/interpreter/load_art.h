@@ -52,15 +52,15 @@ constexpr std::int32_t rowsBeforeExtent(std::int32_t loadedExtent) {
   return (extent + kRowBytes - 1) / kRowBytes;
 }
 
-inline constexpr std::uint8_t kEndOfText = 26;
+inline constexpr std::uint8_t kEndOfTextByte = 26;
 
 // Text held in memory, with the same end rule as a text file.
 class MemoryText {
  public:
   explicit MemoryText(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  bool textAtEnd() const { return next_ == bytes_.size() || bytes_[next_] == kEndOfText; }
-  std::uint8_t readChar() { return next_ < bytes_.size() ? bytes_[next_++] : kEndOfText; }
+  bool textAtEnd() const { return next_ == bytes_.size() || bytes_[next_] == kEndOfTextByte; }
+  std::uint8_t readChar() { return next_ < bytes_.size() ? bytes_[next_++] : kEndOfTextByte; }
   // How many bytes have been read.
   std::size_t bytesRead() const { return next_; }
 

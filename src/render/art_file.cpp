@@ -44,11 +44,11 @@ bool ArtFile::bufferHasByte() {
 }
 
 bool ArtFile::textAtEnd() {
-  return !bufferHasByte() || buffer_[next_] == kEndOfText;
+  return !bufferHasByte() || buffer_[next_] == kEndOfTextByte;
 }
 
 std::uint8_t ArtFile::readChar() {
-  return bufferHasByte() ? buffer_[next_++] : kEndOfText;
+  return bufferHasByte() ? buffer_[next_++] : kEndOfTextByte;
 }
 
 }  // namespace halfblock

@@ -49,10 +49,10 @@ inline bool cursorConsistent(const ArtCursor& c) {
 
 // Text in memory that, each time the load loop asks whether it has ended,
 // first checks the state the previous byte left. The first fault is kept.
-class CheckedText {
+class CheckedMemoryText {
  public:
-  CheckedText(std::span<const std::uint8_t> bytes, const Interpreter& interpreter,
-              const GuardedPage& page)
+  CheckedMemoryText(std::span<const std::uint8_t> bytes, const Interpreter& interpreter,
+                    const GuardedPage& page)
       : text_(bytes), interpreter_(interpreter), page_(page) {}
 
   bool textAtEnd() {

@@ -91,7 +91,7 @@ void expectEveryLoadStaysOnThePage(const std::vector<std::string>& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i % 2 == 0) machine = std::make_unique<ArtMachine>();
     auto guarded = std::make_unique<GuardedPage>();
-    CheckedText text(bytesOf(texts[i]), machine->interpreter, *guarded);
+    CheckedMemoryText text(bytesOf(texts[i]), machine->interpreter, *guarded);
     loadArt(machine->interpreter, guarded->page, text);
     ASSERT_FALSE(text.faultFound()) << "text " << i << ", " << text.fault();
   }
