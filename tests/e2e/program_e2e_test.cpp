@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "vterm_session.h"
+
+namespace halfblock::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The VGA's colours as a truecolour terminal shows them.
+constexpr CellRgb kWhite{255, 255, 255};
+constexpr CellRgb kDarkGrey{85, 85, 85};
+constexpr CellRgb kLightGrey{170, 170, 170};
+constexpr CellRgb kLightRed{255, 85, 85};
+constexpr CellRgb kBlue{0, 0, 170};
+constexpr CellRgb kBlack{0, 0, 0};
+
+std::string sauce(const std::string& title, const std::string& author, const std::string& group) {
+  std::string r(128, ' ');
+  r.replace(0, 7, "SAUCE00");
+  r.replace(7, title.size(), title);
+  r.replace(42, author.size(), author);
+  r.replace(62, group.size(), group);
+  return r;
+}
+
+// 40 rows: a light red full block, then "Rnn" on blue.
+std::string longArt() {
+  std::string art;
+  for (int row = 1; row <= 40; ++row) {
+    char line[64];
+    std::snprintf(line, sizeof line, "\x1b[1;31m\xdb\x1b[0;44mR%02d\x1b[0m\r\n", row);
+    art += line;
+  }
+  return art + "\x1a" + sauce("Forty Rows", "e2e artist", "e2e group");
+}
+
+// The cells from a column on, as text (non-ASCII glyphs as '?').
+std::string textAt(const VtermScreen& s, int column, int row, int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) {
+    const char32_t ch = s.cell(c, row).character;
+    text += ch < 0x80 ? static_cast<char>(ch) : '?';
+  }
+  return text;
+}
+
+class ProgramE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("halfblock-e2e-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "sub");
+    write("art.ans", longArt());
+    write("zed.ans", "ZED\r\n");
+    write("sub/inner.ans", "INNER\r\n");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+
+  SessionOptions options() const {
+    SessionOptions o;
+    o.program = "/bin/sh";
+    o.arguments = {"-c", "cd \"$0\" && exec \"$1\"", dir_.string(), HB_PROGRAM};
+    o.environment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+    return o;
+  }
+
+  // The list row's text (columns 1-13, blanks dropped) is shown highlighted.
+  static VtermSession::Condition highlighted(int row, std::string name) {
+    return [row, name](const VtermScreen& s) {
+      std::string text = s.rowText(row).substr(0, 13);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      return text == name && s.cell(1, row).foreground.rgb == kDarkGrey;
+    };
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ProgramE2eTest, BrowseViewChangeDirectoryAndLeave) {
+  VtermSession session(options());
+
+  // The list, once the fade has brought it up fully.
+  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS"))) << session.screen().rowText(7);
+  const VtermScreen& s = session.screen();
+  EXPECT_EQ(s.rowText(8).substr(0, 7), "ZED.ANS");
+  EXPECT_EQ(s.cell(1, 8).foreground.rgb, kWhite);
+  EXPECT_EQ(s.rowText(9).substr(0, 2), "C:");
+  EXPECT_EQ(s.rowText(12).substr(0, 4), "SUB\\");
+  EXPECT_EQ(textAt(s, 10, 21, 20), "e2e artist          ");
+  EXPECT_EQ(textAt(s, 15, 22, 21), "Forty Rows           ");
+  EXPECT_EQ(s.cell(10, 21).foreground.rgb, kDarkGrey);
+  EXPECT_EQ(s.cell(10, 21).background.rgb, kBlack);
+
+  // View it: the first screen's glyphs and colours.
+  session.send("\r");
+  ASSERT_TRUE(session.waitUntil(
+      [](const VtermScreen& v) { return v.rowText(1).find("R01") != std::string::npos; }));
+  EXPECT_EQ(s.cell(1, 1).character, U'\u2588');
+  EXPECT_EQ(s.cell(1, 1).foreground.rgb, kLightRed);
+  EXPECT_EQ(s.cell(2, 1).character, U'R');
+  EXPECT_EQ(s.cell(2, 1).foreground.rgb, kLightGrey);
+  EXPECT_EQ(s.cell(2, 1).background.rgb, kBlue);
+  EXPECT_EQ(textAt(s, 1, 25, 4), "?R25");
+
+  // PgDn: the art has 40 rows, so 15 move.
+  session.send("\x1b[6~");
+  ASSERT_TRUE(session.waitUntil(
+      [](const VtermScreen& v) { return v.rowText(25).find("R40") != std::string::npos; }));
+  EXPECT_NE(s.rowText(1).find("R16"), std::string::npos);
+
+  // Esc: back to the same highlighted entry.
+  session.send("\x1b");
+  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS")));
+  EXPECT_EQ(s.cell(1, 8).foreground.rgb, kWhite);
+
+  // End puts the highlight on the last entry, SUB\; Enter goes into it.
+  session.send("\x1b[F");
+  ASSERT_TRUE(session.waitUntil(highlighted(12, "SUB\\")));
+  session.send("\r");
+  ASSERT_TRUE(session.waitUntil(highlighted(7, "INNER.ANS")));
+  EXPECT_EQ(s.rowText(10).substr(0, 3), "..\\");
+
+  // Down three times to "..", and back.
+  session.send("\x1b[B\x1b[B\x1b[B");
+  ASSERT_TRUE(session.waitUntil(highlighted(10, "..\\")));
+  session.send("\r");
+  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS")));
+
+  // Esc leaves through the exit screen, with the terminal given back.
+  session.send("\x1b");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_FALSE(s.altScreen());
+  EXPECT_TRUE(s.cursor().visible);
+  const std::string& out = session.output();
+  EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos);  // autowrap back on
+}
+
+TEST_F(ProgramE2eTest, CtrlCEndsWithCaretCAndCode255) {
+  VtermSession session(options());
+  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS")));
+  session.send("\x03");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 255);
+  EXPECT_FALSE(session.screen().altScreen());
+  EXPECT_TRUE(session.screen().contains("^C"));
+}
+
+TEST_F(ProgramE2eTest, AFailedChangeOfDirectoryReportsTheRuntimeError) {
+  VtermSession session(options());
+  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS")));
+  session.send("\x1b[F");
+  ASSERT_TRUE(session.waitUntil(highlighted(12, "SUB\\")));
+  fs::remove_all(dir_ / "sub");
+  session.send("\r");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 2);
+  EXPECT_FALSE(session.screen().altScreen());
+  EXPECT_TRUE(session.screen().contains("Runtime error 002 at 0001:0009."));
+}
+
+}  // namespace
+}  // namespace halfblock::e2e
