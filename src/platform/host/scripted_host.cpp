@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/host/key_decoder.h"
+
 namespace halfblock {
 
 void ScriptedHost::pushKey(KeyCode key) {
@@ -15,6 +17,20 @@ void ScriptedHost::pushKey(KeyCode key) {
 
 void ScriptedHost::pushKeys(std::initializer_list<KeyCode> keys) {
   for (KeyCode k : keys) pushKey(k);
+}
+
+void ScriptedHost::pushBytes(std::string_view bytes) {
+  KeyDecoder decoder;
+  std::vector<KeyCode> decoded;
+  for (char c : bytes) decoder.feed(static_cast<std::uint8_t>(c), decoded);
+  decoder.timeout(decoded);
+  for (KeyCode k : decoded) {
+    if (k == keys::kCtrlC) {
+      pushBreak();
+    } else {
+      pushKey(k);
+    }
+  }
 }
 
 void ScriptedHost::pushBreak() {

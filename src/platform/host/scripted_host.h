@@ -39,6 +39,10 @@ class ScriptedHost : public Host {
   // Queues a key as the BIOS would buffer it (a 0 before an extended key's scan code).
   void pushKey(KeyCode key);
   void pushKeys(std::initializer_list<KeyCode> keys);
+  // Queues the keys a terminal's bytes decode to, as TerminalHost would;
+  // the bytes end with a pause, so a final lone ESC is the Esc key and Ctrl-C
+  // is Ctrl-Break.
+  void pushBytes(std::string_view bytes);
   // Ctrl-Break, after the keys queued so far.
   void pushBreak();
 

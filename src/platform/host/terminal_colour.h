@@ -1,0 +1,45 @@
+#pragma once
+// How a terminal is told colours. Truecolour terminals get the DAC's colour
+// exactly; the others get the nearest colour they have: xterm's fixed
+// colours 16-255 (0-15 follow the user's theme, so they are never used for
+// exact colours), or the 16 ANSI colours as a last resort.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/vga/vga.h"
+
+namespace halfblock {
+
+enum class ColourMode : std::uint8_t { kTrueColour, kXterm256, kAnsi16 };
+
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A 6-bit DAC channel stretched to 8 bits so that 63 becomes 255.
+constexpr std::uint8_t scaleDacChannel(std::uint8_t v) {
+  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
+constexpr Rgb rgbOf(const DacColour& c) {
+  return {scaleDacChannel(c.red), scaleDacChannel(c.green), scaleDacChannel(c.blue)};
+}
+
+// Decided from the environment alone, so no terminfo library is needed:
+// COLORTERM "truecolor" or "24bit", or a TERM of a "-direct" terminfo
+// entry, means truecolour; a TERM naming "256color" means xterm's 256; all
+// else gets 16. Empty views stand for unset variables.
+ColourMode detectColourMode(std::string_view colorterm, std::string_view term);
+
+// The nearest of xterm's fixed colours 16-255 (the 6x6x6 cube and the grey
+// ramp), by squared distance.
+int nearestXterm256(Rgb c);
+// The nearest of the 16 ANSI colours, numbered as SGR numbers them
+// (0 black, 1 red, ..., 8-15 the bright ones), by squared distance to the
+// standard VGA shades.
+int nearestAnsi16(Rgb c);
+
+}  // namespace halfblock

@@ -1,0 +1,207 @@
+#include "platform/host/terminal_host.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+namespace halfblock {
+
+namespace {
+
+constexpr int kInput = STDIN_FILENO;
+constexpr int kOutput = STDOUT_FILENO;
+constexpr std::size_t kReadBytes = 256;
+constexpr std::string_view kBell = "\a";
+constexpr KeyCode kCtrlZ = 26;
+
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool isLinuxConsole(std::string_view term) {
+  return term == "linux" || term.starts_with("linux-");
+}
+
+timespec timespecOf(std::chrono::nanoseconds d) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(d);
+  return {static_cast<std::time_t>(seconds.count()), static_cast<long>((d - seconds).count())};
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(const Vga& vga)
+    : vga_(vga),
+      guard_(kInput, kOutput, isLinuxConsole(environment("TERM"))),
+      renderer_(detectColourMode(environment("COLORTERM"), environment("TERM"))),
+      start_(std::chrono::steady_clock::now()),
+      lastInput_(start_) {
+  querySize();
+}
+
+std::chrono::nanoseconds TerminalHost::now() {
+  return std::chrono::steady_clock::now() - start_;
+}
+
+void TerminalHost::sleepUntil(std::chrono::nanoseconds when) {
+  waitUntil(start_ + std::chrono::duration_cast<Instant::duration>(when));
+}
+
+void TerminalHost::pause(std::chrono::milliseconds duration) {
+  waitUntil(std::chrono::steady_clock::now() + duration);
+}
+
+int TerminalHost::readKeyChar() {
+  for (;;) {
+    present();
+    if (breakPending_ || inputClosed_) {
+      breakPending_ = false;
+      return kBreakSignal;
+    }
+    if (!characters_.empty()) {
+      const int c = characters_.front();
+      characters_.pop_front();
+      return c;
+    }
+    waitOnce(std::nullopt);
+  }
+}
+
+bool TerminalHost::breakRequested() {
+  waitOnce(std::chrono::steady_clock::now());
+  return breakPending_ || inputClosed_;
+}
+
+void TerminalHost::discardInput() {
+  waitOnce(std::chrono::steady_clock::now());
+  characters_.clear();
+  breakPending_ = false;
+  decoder_ = KeyDecoder{};
+}
+
+void TerminalHost::startTone(int /*hertz*/) {
+  send(kBell);
+}
+
+void TerminalHost::bell() {
+  send(kBell);
+}
+
+void TerminalHost::present() {
+  // A resume must be seen before drawing, or the frame would go to the shell.
+  takeNotices();
+  if (!flushKept()) return;  // the terminal is behind: skip this frame
+  frame_.clear();
+  renderer_.render(vga_, size_, frame_);
+  send(frame_);
+}
+
+void TerminalHost::send(std::string_view bytes) {
+  kept_ += bytes;
+  flushKept();
+}
+
+bool TerminalHost::flushKept() {
+  if (!kept_.empty()) kept_.erase(0, guard_.writeSome(kept_));
+  return kept_.empty();
+}
+
+void TerminalHost::waitUntil(Instant deadline) {
+  for (;;) {
+    present();
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    waitOnce(deadline);
+  }
+}
+
+void TerminalHost::waitOnce(std::optional<Instant> deadline) {
+  const Instant now = std::chrono::steady_clock::now();
+  std::optional<Instant> wake = deadline;
+  const auto wakeBy = [&wake](Instant t) {
+    if (!wake || t < *wake) wake = t;
+  };
+  if (decoder_.waiting()) wakeBy(lastInput_ + KeyDecoder::kEscTimeout);
+
+  // A negative descriptor is left out by poll.
+  pollfd fds[3] = {{guard_.noticeDescriptor(), POLLIN, 0},
+                   {inputClosed_ ? -1 : kInput, POLLIN, 0},
+                   {kept_.empty() ? -1 : guard_.outputDescriptor(), POLLOUT, 0}};
+  timespec timeout{};
+  if (wake) timeout = timespecOf(std::max(*wake - now, Instant::duration::zero()));
+  if (::ppoll(fds, 3, wake ? &timeout : nullptr, nullptr) > 0) {
+    if (fds[0].revents != 0) takeNotices();
+    if (fds[1].revents != 0) takeInput();
+    if (fds[2].revents != 0) flushKept();
+  }
+  resolveEscTimeout();
+}
+
+void TerminalHost::takeInput() {
+  char buffer[kReadBytes];
+  const ssize_t n = ::read(kInput, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    inputClosed_ = true;
+    return;
+  }
+  lastInput_ = std::chrono::steady_clock::now();
+  decoded_.clear();
+  for (ssize_t i = 0; i < n; ++i) decoder_.feed(static_cast<std::uint8_t>(buffer[i]), decoded_);
+  for (KeyCode key : decoded_) takeKey(key);
+}
+
+void TerminalHost::resolveEscTimeout() {
+  if (!decoder_.waiting()) return;
+  if (std::chrono::steady_clock::now() - lastInput_ < KeyDecoder::kEscTimeout) return;
+  decoded_.clear();
+  decoder_.timeout(decoded_);
+  for (KeyCode key : decoded_) takeKey(key);
+}
+
+void TerminalHost::takeKey(KeyCode key) {
+  if (key == keys::kCtrlC) {
+    breakPending_ = true;
+    return;
+  }
+  if (key == kCtrlZ) {
+    guard_.suspend();
+    takeNotices();
+    return;
+  }
+  if (isExtended(key)) {
+    characters_.push_back(0);
+    characters_.push_back(key >> 8);
+  } else {
+    characters_.push_back(key & 0xFF);
+  }
+}
+
+void TerminalHost::takeNotices() {
+  const TerminalGuard::Notices notices = guard_.takeNotices();
+  if (notices.interrupted) breakPending_ = true;
+  if (notices.resumed) {
+    // The give-back cut off whatever was half sent; all is drawn afresh.
+    kept_.clear();
+    guard_.enter();
+    renderer_.invalidate();
+  }
+  if (notices.resized || notices.resumed) querySize();
+}
+
+void TerminalHost::querySize() {
+  winsize ws{};
+  if (::ioctl(kOutput, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    size_ = {ws.ws_col, ws.ws_row};
+  } else {
+    // A terminal that does not tell its size is taken to fit the screen.
+    size_ = {kScreenColumns, kScreenRows};
+  }
+}
+
+}  // namespace halfblock

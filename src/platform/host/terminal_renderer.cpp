@@ -1,0 +1,296 @@
+#include "platform/host/terminal_renderer.h"
+
+#include <charconv>
+
+#include "core/cp437.h"
+
+namespace halfblock {
+
+namespace {
+
+constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
+constexpr std::string_view kEndUpdate = "\x1b[?2026l";
+constexpr std::string_view kResetPen = "\x1b[0m";
+constexpr std::string_view kEraseScreen = "\x1b[2J";
+constexpr std::string_view kHome = "\x1b[H";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kWholeScreenRegion = "\x1b[r";
+constexpr std::string_view kIndex =
+    "\x1b"
+    "D";  // down a line, scrolling at the bottom
+constexpr std::string_view kReverseIndex =
+    "\x1b"
+    "M";  // up a line, scrolling at the top
+
+// Colour codes that no colour has: a pen or cell whose colour is not known,
+// and the foreground of a blank, which any colour draws alike.
+constexpr std::uint32_t kUnknownColour = 0xFFFFFFFF;
+constexpr std::uint32_t kAnyColour = 0xFFFFFFFE;
+
+constexpr std::uint8_t kBlank = ' ';
+constexpr std::uint8_t kNoBreakSpace = 0xFF;  // drawn as a blank too
+constexpr int kBrightBit = 8;
+constexpr int kAnsiForeground = 30;
+constexpr int kAnsiBrightForeground = 90;
+constexpr int kAnsiBackgroundOffset = 10;
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+constexpr int indexOf(int column, int row) {
+  return (row - 1) * kScreenColumns + (column - 1);
+}
+
+}  // namespace
+
+void TerminalRenderer::render(const Vga& vga, TerminalSize size, std::string& out) {
+  std::string body;
+  if (size.columns < kScreenColumns || size.rows < kScreenRows) {
+    renderNotice(size, body);
+  } else {
+    renderScreen(vga, size, body);
+  }
+  if (body.empty()) return;
+  out += kBeginUpdate;
+  out += body;
+  out += kEndUpdate;
+}
+
+void TerminalRenderer::invalidate() {
+  shown_ = Shown::kUnknown;
+}
+
+std::uint32_t TerminalRenderer::colourCode(Rgb c) const {
+  switch (mode_) {
+    case ColourMode::kTrueColour:
+      return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+    case ColourMode::kXterm256:
+      return static_cast<std::uint32_t>(nearestXterm256(c));
+    case ColourMode::kAnsi16:
+      break;
+  }
+  return static_cast<std::uint32_t>(nearestAnsi16(c));
+}
+
+TerminalRenderer::Frame TerminalRenderer::frameOf(const Vga& vga) const {
+  std::array<std::uint32_t, kTextColours> codes{};
+  for (int i = 0; i < kTextColours; ++i) codes[i] = colourCode(rgbOf(vga.colourOf(i)));
+  const VideoMemory& video = vga.videoMemory();
+  Frame frame;
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    std::uint8_t character = video[i * kCellBytes];
+    const TextAttribute attribute = video[i * kCellBytes + 1];
+    if (character == 0) character = kBlank;
+    DrawnCell& cell = frame[i];
+    cell.character = character;
+    cell.foreground = codes[foregroundOf(attribute)];
+    if (vga.blinkEnabled()) {
+      cell.blink = blinks(attribute);
+      cell.background = codes[backgroundOf(attribute)];
+    } else {
+      cell.blink = false;
+      cell.background = codes[attribute >> 4];
+    }
+    if (character == kBlank || character == kNoBreakSpace) {
+      cell.foreground = kAnyColour;
+      cell.blink = false;
+    }
+  }
+  return frame;
+}
+
+void TerminalRenderer::renderNotice(TerminalSize size, std::string& body) {
+  if (shown_ == Shown::kNotice && shownSize_ == size) return;
+  body += kResetPen;
+  body += kEraseScreen;
+  body += kHome;
+  // Cut to the width by characters, so no UTF-8 sequence is split.
+  int room = size.columns;
+  for (char c : kSmallTerminalNotice) {
+    const bool startsCharacter = (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+    if (startsCharacter && room-- == 0) break;
+    body += c;
+  }
+  body += kHideCursor;
+  shown_ = Shown::kNotice;
+  shownSize_ = size;
+  terminalCursor_.reset();
+  cursorVisible_ = false;
+  pen_ = {kBlank, false, kUnknownColour, kUnknownColour};
+}
+
+void TerminalRenderer::renderScreen(const Vga& vga, TerminalSize size, std::string& body) {
+  const Frame target = frameOf(vga);
+  if (shown_ != Shown::kScreen || shownSize_ != size) {
+    startOver(size, body);
+  } else {
+    scroll(scrollFrom(target), size, body);
+  }
+  drawChanges(target, body);
+  placeCursor(vga.cursor(), body);
+}
+
+void TerminalRenderer::startOver(TerminalSize size, std::string& body) {
+  body += kResetPen;
+  pen_ = {kBlank, false, kUnknownColour, kUnknownColour};
+  // The erase takes the pen's background: black around the screen.
+  usePen({kBlank, false, kAnyColour, colourCode({})}, body);
+  body += kEraseScreen;
+  for (DrawnCell& cell : drawn_) cell = {kBlank, false, kUnknownColour, kUnknownColour};
+  shown_ = Shown::kScreen;
+  shownSize_ = size;
+  terminalCursor_.reset();
+  cursorVisible_.reset();
+}
+
+bool TerminalRenderer::rowsMatch(const Frame& target, int targetRow, int shownRow) const {
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    if (!(target[indexOf(column, targetRow)] == drawn_[indexOf(column, shownRow)])) return false;
+  }
+  return true;
+}
+
+TerminalRenderer::Scroll TerminalRenderer::scrollFrom(const Frame& target) const {
+  int staying = 0;
+  int movedUp = 0;
+  int movedDown = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (rowsMatch(target, row, row)) ++staying;
+    if (row < kScreenRows && rowsMatch(target, row, row + 1)) ++movedUp;
+    if (row > 1 && rowsMatch(target, row, row - 1)) ++movedDown;
+  }
+  // Scrolling pays when it leaves fewer rows to draw than drawing in place.
+  if (movedUp > staying && movedUp >= movedDown) return Scroll::kUp;
+  if (movedDown > staying) return Scroll::kDown;
+  return Scroll::kNone;
+}
+
+void TerminalRenderer::scroll(Scroll direction, TerminalSize size, std::string& body) {
+  if (direction == Scroll::kNone) return;
+  // The row that scrolls in is erased in the pen's background; right of our
+  // 80 columns it must stay black.
+  if (size.columns > kScreenColumns) usePen({kBlank, pen_.blink, kAnyColour, colourCode({})}, body);
+  const bool ownRegion = size.rows > kScreenRows;
+  if (ownRegion) {
+    body += "\x1b[1;";
+    appendNumber(body, kScreenRows);
+    body += 'r';
+    terminalCursor_ = Position{1, 1};
+  }
+  const int lastRowStart = (kScreenRows - 1) * kScreenColumns;
+  if (direction == Scroll::kUp) {
+    moveTo({1, kScreenRows}, body);
+    body += kIndex;
+    std::copy(drawn_.begin() + kScreenColumns, drawn_.end(), drawn_.begin());
+  } else {
+    moveTo({1, 1}, body);
+    body += kReverseIndex;
+    std::copy_backward(drawn_.begin(), drawn_.begin() + lastRowStart, drawn_.end());
+  }
+  const int newRowStart = direction == Scroll::kUp ? lastRowStart : 0;
+  for (int i = 0; i < kScreenColumns; ++i) {
+    drawn_[newRowStart + i] = {kBlank, false, kUnknownColour, kUnknownColour};
+  }
+  if (ownRegion) {
+    body += kWholeScreenRegion;
+    terminalCursor_ = Position{1, 1};
+  }
+}
+
+void TerminalRenderer::drawChanges(const Frame& target, std::string& body) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const int i = indexOf(column, row);
+      if (target[i] == drawn_[i]) continue;
+      moveTo({column, row}, body);
+      usePen(target[i], body);
+      appendCp437AsUtf8(body, target[i].character);
+      drawn_[i] = target[i];
+      // Without autowrap the cursor stays put at the last column.
+      if (column < kScreenColumns) {
+        terminalCursor_ = Position{column + 1, row};
+      } else {
+        terminalCursor_.reset();
+      }
+    }
+  }
+}
+
+void TerminalRenderer::placeCursor(const HardwareCursor& cursor, std::string& body) {
+  const bool onScreen = cursor.column >= 1 && cursor.column <= kScreenColumns && cursor.row >= 1 &&
+                        cursor.row <= kScreenRows;
+  if (cursor.visible && onScreen) {
+    moveTo({cursor.column, cursor.row}, body);
+    if (cursorVisible_ != true) body += kShowCursor;
+    cursorVisible_ = true;
+    return;
+  }
+  if (cursorVisible_ != false) body += kHideCursor;
+  cursorVisible_ = false;
+}
+
+void TerminalRenderer::moveTo(Position p, std::string& body) {
+  if (terminalCursor_ == p) return;
+  if (terminalCursor_ && terminalCursor_->row == p.row && terminalCursor_->column < p.column) {
+    body += "\x1b[";
+    appendNumber(body, p.column - terminalCursor_->column);
+    body += 'C';
+  } else {
+    body += "\x1b[";
+    appendNumber(body, p.row);
+    if (p.column != 1) {
+      body += ';';
+      appendNumber(body, p.column);
+    }
+    body += 'H';
+  }
+  terminalCursor_ = p;
+}
+
+void TerminalRenderer::usePen(const DrawnCell& cell, std::string& body) {
+  std::string sgr;
+  if (cell.blink != pen_.blink) sgr += cell.blink ? "5;" : "25;";
+  if (cell.foreground != kAnyColour && cell.foreground != pen_.foreground) {
+    appendColour(true, cell.foreground, sgr);
+    pen_.foreground = cell.foreground;
+  }
+  if (cell.background != pen_.background) {
+    appendColour(false, cell.background, sgr);
+    pen_.background = cell.background;
+  }
+  pen_.blink = cell.blink;
+  if (sgr.empty()) return;
+  sgr.back() = 'm';
+  body += "\x1b[";
+  body += sgr;
+}
+
+void TerminalRenderer::appendColour(bool foreground, std::uint32_t code, std::string& sgr) const {
+  switch (mode_) {
+    case ColourMode::kTrueColour:
+      sgr += foreground ? "38;2;" : "48;2;";
+      appendNumber(sgr, static_cast<int>(code >> 16));
+      sgr += ';';
+      appendNumber(sgr, static_cast<int>((code >> 8) & 0xFF));
+      sgr += ';';
+      appendNumber(sgr, static_cast<int>(code & 0xFF));
+      break;
+    case ColourMode::kXterm256:
+      sgr += foreground ? "38;5;" : "48;5;";
+      appendNumber(sgr, static_cast<int>(code));
+      break;
+    case ColourMode::kAnsi16: {
+      const int n = static_cast<int>(code);
+      const int base = (n & kBrightBit) != 0 ? kAnsiBrightForeground : kAnsiForeground;
+      appendNumber(sgr, base + (foreground ? 0 : kAnsiBackgroundOffset) + (n & 7));
+      break;
+    }
+  }
+  sgr += ';';
+}
+
+}  // namespace halfblock

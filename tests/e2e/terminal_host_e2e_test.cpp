@@ -1,0 +1,378 @@
+// The terminal host end to end: the demo program in a pseudo-terminal,
+// its output played by libvterm.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "vterm_session.h"
+
+namespace halfblock::e2e {
+namespace {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+const Environment kTrueColour = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+
+// The PC's 16 text colours at their power-on DAC values, 8 bits a channel.
+constexpr std::array<CellRgb, 16> kVgaColours = {{
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
+}};
+
+constexpr std::string_view kTitle = "HALFBLOCK DEMO";
+constexpr std::string_view kNotice = "at least 80 \u00d7 25";
+
+SessionOptions demo(int columns = 80, int rows = 25, Environment environment = kTrueColour) {
+  SessionOptions o;
+  o.program = HB_TERMINAL_DEMO;
+  o.environment = std::move(environment);
+  o.unsetEnvironment = {"COLORTERM"};
+  o.columns = columns;
+  o.rows = rows;
+  return o;
+}
+
+bool titleShown(const VtermScreen& s) {
+  return s.rowText(1).starts_with(kTitle);
+}
+
+std::size_t count(const std::string& text, std::string_view part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The terminal is as the program found it: primary screen, cursor shown,
+// autowrap back on after the last time it went off.
+void expectGivenBack(const VtermSession& session) {
+  const std::string& out = session.output();
+  EXPECT_FALSE(session.screen().altScreen());
+  EXPECT_TRUE(session.screen().cursor().visible);
+  const auto wrapOff = out.rfind("\x1b[?7l");
+  const auto wrapOn = out.rfind("\x1b[?7h");
+  ASSERT_NE(wrapOn, std::string::npos);
+  EXPECT_GT(wrapOn, wrapOff);
+  EXPECT_GT(out.rfind("\x1b[?1049l"), out.rfind("\x1b[?1049h"));
+  EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[38;2"));
+}
+
+TEST(TerminalHostEndToEnd, KnownCellsShowTheirGlyphsAndExactColours) {
+  VtermSession session(demo());
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  struct Row {
+    const char* name;
+    int column;
+    int row;
+    char32_t character;
+    int foreground;  // -1: a blank, whose foreground cannot be seen
+    int background;
+    bool blink;
+  };
+  const std::vector<Row> rows = {
+      {"text of the title", 1, 1, U'H', 14, 1, false},
+      {"full block", 1, 2, U'\u2588', 12, 0, false},
+      {"byte 0 is a blank", 2, 2, U' ', -1, 7, false},
+      {"control byte 1 as its glyph", 3, 2, U'\u263A', 10, 0, false},
+      {"light shade", 4, 2, U'\u2591', 15, 4, false},
+      {"blink with the background's low bits", 5, 2, U'B', 14, 1, true},
+      {"the ESC byte is an arrow", 6, 2, U'\u2190', 7, 0, false},
+      {"the bell byte is a bullet", 7, 2, U'\u2022', 7, 0, false},
+      {"the CR byte is a note", 8, 2, U'\u266A', 7, 0, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const ScreenCell cell = session.screen().cell(r.column, r.row);
+    EXPECT_EQ(cell.character, r.character);
+    if (r.foreground >= 0) {
+      EXPECT_EQ(cell.foreground.rgb, kVgaColours[r.foreground]);
+    }
+    EXPECT_EQ(cell.background.rgb, kVgaColours[r.background]);
+    EXPECT_FALSE(cell.background.isDefault);
+    EXPECT_EQ(cell.blink, r.blink);
+  }
+  const ScreenCursor cursor = session.screen().cursor();
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor.column, 20);
+  EXPECT_EQ(cursor.row, 3);
+}
+
+TEST(TerminalHostEndToEnd, PaletteAndBlinkChangesRepaintInTheNewColours) {
+  VtermSession session(demo());
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  session.send("p");
+  ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) {
+    return s.cell(1, 1).background.rgb == CellRgb{255, 0, 0};
+  }));
+  EXPECT_EQ(session.screen().cell(1, 1).foreground.rgb, kVgaColours[14]);
+  session.send("b");
+  // Blink off: bit 7 makes the background bright (colour 9) instead.
+  ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) { return !s.cell(5, 2).blink; }));
+  EXPECT_EQ(session.screen().cell(5, 2).background.rgb, kVgaColours[9]);
+}
+
+TEST(TerminalHostEndToEnd, ColoursWithoutTruecolourComeFromTheFixedPalettes) {
+  struct Row {
+    const char* name;
+    Environment environment;
+    int foreground;
+    int background;
+  };
+  // Yellow (255,255,85) and blue (0,0,170) of the title.
+  const std::vector<Row> rows = {
+      {"xterm 256: cube colours, never 0-15", {{"TERM", "xterm-256color"}}, 227, 19},
+      {"16 colours: bright yellow on blue", {{"TERM", "xterm"}}, 11, 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    VtermSession session(demo(80, 25, r.environment));
+    ASSERT_TRUE(session.waitUntil(titleShown));
+    const ScreenCell cell = session.screen().cell(1, 1);
+    EXPECT_EQ(cell.foreground.index, r.foreground);
+    EXPECT_EQ(cell.background.index, r.background);
+  }
+}
+
+TEST(TerminalHostEndToEnd, KeysOfSeveralTerminalsArriveAsKeyCodes) {
+  struct Row {
+    const char* name;
+    std::string_view bytes;
+    std::string_view shown;
+  };
+  const std::vector<Row> rows = {
+      {"xterm Up", "\x1b[A", "key 4800"},
+      {"SS3 F1", "\x1bOP", "key 3B00"},
+      {"Ctrl+Down with a modifier", "\x1b[1;5B", "key 5000"},
+      {"Linux console F1", "\x1b[[A", "key 3B00"},
+      {"rxvt Home", "\x1b[7~", "key 4700"},
+      {"a lone Esc after the timeout", "\x1b", "key 001B"},
+      {"UTF-8 e acute as CP437", "\xc3\xa9", "key 0082"},
+      {"Enter as CR", "\r", "key 000D"},
+      {"an unknown sequence is swallowed, the key after it is not", "\x1b[200~x", "key 0078"},
+  };
+  VtermSession session(demo());
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    session.send(r.bytes);
+    EXPECT_TRUE(session.waitForText(r.shown));
+  }
+}
+
+TEST(TerminalHostEndToEnd, OneRowScrollGoesOutAsATerminalScroll) {
+  VtermSession session(demo());
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  ASSERT_TRUE(session.waitForText("row 25"));
+  const std::size_t before = session.output().size();
+  session.send("s");
+  ASSERT_TRUE(session.waitForText("row 26"));
+  const std::string scroll = session.output().substr(before);
+  EXPECT_NE(scroll.find("\x1b"
+                        "D"),
+            std::string::npos)
+      << "no terminal scroll";
+  EXPECT_LT(scroll.size(), before * 15 / 100);
+
+  const VtermScreen& s = session.screen();
+  EXPECT_EQ(s.cell(1, 1).character, U'\u2588');  // row 2 moved up
+  EXPECT_TRUE(s.rowText(2).starts_with("row 03"));
+  EXPECT_TRUE(s.rowText(24).starts_with("row 25"));
+  EXPECT_TRUE(s.rowText(25).starts_with("row 26"));
+}
+
+TEST(TerminalHostEndToEnd, CtrlBreakEndsWithCaretCAnd255OnARestoredTerminal) {
+  struct Row {
+    const char* name;
+    void (*breakIn)(VtermSession&);
+  };
+  const std::vector<Row> rows = {
+      {"Ctrl-C typed", [](VtermSession& s) { s.send("\x03"); }},
+      {"SIGINT from outside", [](VtermSession& s) { s.sendSignal(SIGINT); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    VtermSession session(demo());
+    ASSERT_TRUE(session.waitUntil(titleShown));
+    r.breakIn(session);
+    const auto status = session.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 255);
+    expectGivenBack(session);
+    // The report after the give-back; the saved settings' ONLCR is back on,
+    // so the terminal adds a CR before its line feed.
+    EXPECT_TRUE(session.output().ends_with("\x1b[?1049l^C\r\r\n"));
+    EXPECT_TRUE(session.screen().contains("^C"));
+    EXPECT_FALSE(session.screen().contains(kTitle));
+  }
+}
+
+TEST(TerminalHostEndToEnd, EndingSignalsRestoreTheTerminalThenEndTheProgram) {
+  struct Row {
+    const char* name;
+    void (*end)(VtermSession&);
+    int signal;
+  };
+  const std::vector<Row> rows = {
+      {"SIGTERM", [](VtermSession& s) { s.sendSignal(SIGTERM); }, SIGTERM},
+      {"SIGHUP", [](VtermSession& s) { s.sendSignal(SIGHUP); }, SIGHUP},
+      {"abort", [](VtermSession& s) { s.send("a"); }, SIGABRT},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    VtermSession session(demo());
+    ASSERT_TRUE(session.waitUntil(titleShown));
+    r.end(session);
+    const auto status = session.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(status->exited);
+    EXPECT_EQ(status->signal, r.signal);
+    expectGivenBack(session);
+  }
+}
+
+TEST(TerminalHostEndToEnd, NormalEndRestoresTheTerminal) {
+  VtermSession session(demo());
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  session.send("q");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  expectGivenBack(session);
+}
+
+TEST(TerminalHostEndToEnd, SmallTerminalShowsTheNoticeUntilItGrows) {
+  VtermSession session(demo(79, 24));
+  ASSERT_TRUE(session.waitForText(kNotice));
+  EXPECT_FALSE(session.screen().contains(kTitle));
+  EXPECT_FALSE(session.screen().cursor().visible);
+
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  EXPECT_FALSE(session.screen().contains(kNotice));
+  EXPECT_EQ(session.screen().cell(1, 2).character, U'\u2588');
+
+  session.resize(80, 24);
+  EXPECT_TRUE(session.waitForText(kNotice));
+}
+
+TEST(TerminalHostEndToEnd, LargerTerminalShowsTheScreenTopLeftWithBlackAround) {
+  VtermSession session(demo(100, 30));
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  session.send("p");  // a red pen left over must not colour the margin when scrolling
+  ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) {
+    return s.cell(1, 1).background.rgb == CellRgb{255, 0, 0};
+  }));
+  session.send("s");
+  ASSERT_TRUE(session.waitForText("row 26"));
+  const VtermScreen& s = session.screen();
+  for (const auto& [column, row] :
+       std::vector<std::pair<int, int>>{{81, 1}, {100, 25}, {1, 26}, {100, 30}}) {
+    SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
+    EXPECT_EQ(s.cell(column, row).character, U' ');
+    EXPECT_EQ(s.cell(column, row).background.rgb, (CellRgb{0, 0, 0}));
+    EXPECT_FALSE(s.cell(column, row).background.isDefault);
+  }
+  EXPECT_TRUE(s.rowText(25).starts_with("row 26"));
+}
+
+TEST(TerminalHostEndToEnd, CtrlZGivesTheTerminalBackAndResumesWithAFullRepaint) {
+  VtermSession session(demo());
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  session.send("\x1a");
+  // The pseudo-terminal's process group has no shell, so the kernel does
+  // not stop it: the program gives the terminal back and takes it again.
+  ASSERT_TRUE(session.waitUntil([&session](const VtermScreen& s) {
+    return count(session.output(), "\x1b[?1049h") == 2 && titleShown(s);
+  }));
+  const std::string& out = session.output();
+  const auto givenBack = out.find("\x1b[?1049l");
+  ASSERT_NE(givenBack, std::string::npos);
+  EXPECT_LT(givenBack, out.rfind("\x1b[?1049h"));
+  EXPECT_EQ(session.screen().cell(1, 2).character, U'\u2588');
+  EXPECT_TRUE(session.screen().altScreen());
+}
+
+TEST(TerminalHostEndToEnd, FadeKeepsGoingWhileTheTerminalTakesNoOutput) {
+  int marker[2];
+  ASSERT_EQ(::pipe(marker), 0);
+  ::fcntl(marker[0], F_SETFD, FD_CLOEXEC);
+  SessionOptions options = demo();
+  options.arguments = {std::to_string(marker[1])};
+  VtermSession session(options);
+  ::close(marker[1]);
+  ASSERT_TRUE(session.waitUntil(titleShown));
+
+  // From here nothing is read from the terminal until the fade reports it
+  // has ended: frames that cannot go out must be skipped, not waited for.
+  const std::size_t before = session.output().size();
+  session.send("f");
+  pollfd done{marker[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&done, 1, static_cast<int>(VtermSession::kTimeout.count())), 1);
+  char text[8] = {};
+  EXPECT_GT(::read(marker[0], text, sizeof text - 1), 0);
+  EXPECT_STREQ(text, "faded\n");
+  ::close(marker[0]);
+
+  // Once the terminal drains, the last frame shows the end of the fade.
+  EXPECT_TRUE(session.waitUntil([](const VtermScreen& s) {
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const ScreenCell c = s.cell(column, row);
+        if (c.character != U'\u2592' || c.foreground.rgb != CellRgb{} ||
+            c.background.rgb != CellRgb{}) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }));
+  constexpr std::size_t kFadeSteps = 64;
+  const std::size_t frames = count(session.output().substr(before), "\x1b[?2026h");
+  EXPECT_LT(frames, kFadeSteps);
+}
+
+TEST(TerminalHostEndToEnd, LinuxConsoleHasNoAlternateScreenAndIsClearedOnTheWayOut) {
+  VtermSession session(demo(80, 25, {{"TERM", "linux"}}));
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  session.send("q");
+  ASSERT_TRUE(session.waitForExit());
+  const std::string& out = session.output();
+  EXPECT_EQ(out.find("\x1b[?1049"), std::string::npos);
+  EXPECT_TRUE(out.ends_with("\x1b[H\x1b[2J\x1b[?7h\x1b[?25h"));
+  EXPECT_FALSE(session.screen().contains(kTitle));
+}
+
+TEST(TerminalHostEndToEnd, RefusesToRunWithoutATerminal) {
+  const std::string command = std::string(HB_TERMINAL_DEMO) + " </dev/null >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace halfblock::e2e

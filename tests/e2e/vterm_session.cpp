@@ -1,0 +1,191 @@
+#include "vterm_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace halfblock::e2e {
+
+namespace {
+
+constexpr std::size_t kReadBytes = 65536;
+constexpr int kExecFailed = 127;
+// How often a program that closed its terminal is checked for having ended.
+constexpr std::chrono::milliseconds kReapInterval{5};
+
+std::string nameOf(std::string_view entry) {
+  return std::string(entry.substr(0, entry.find('=')));
+}
+
+std::vector<std::string> environmentFor(const SessionOptions& options) {
+  std::vector<std::string> result;
+  const auto replaced = [&options](const std::string& name) {
+    if (std::find(options.unsetEnvironment.begin(), options.unsetEnvironment.end(), name) !=
+        options.unsetEnvironment.end()) {
+      return true;
+    }
+    return std::any_of(options.environment.begin(), options.environment.end(),
+                       [&name](const auto& setting) { return setting.first == name; });
+  };
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!replaced(nameOf(*e))) result.emplace_back(*e);
+  }
+  for (const auto& [name, value] : options.environment) result.push_back(name + "=" + value);
+  return result;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+ExitStatus statusOf(int status) {
+  if (WIFEXITED(status)) return {true, WEXITSTATUS(status), 0};
+  return {false, 0, WTERMSIG(status)};
+}
+
+}  // namespace
+
+VtermSession::VtermSession(const SessionOptions& options) : screen_(options.columns, options.rows) {
+  // Everything the child needs is made before the fork: after it, it only execs.
+  std::vector<std::string> arguments{options.program};
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> environment = environmentFor(options);
+  std::vector<char*> argv = pointersTo(arguments);
+  std::vector<char*> envp = pointersTo(environment);
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row = static_cast<unsigned short>(options.rows);
+
+  pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+  if (pid_ == 0) {
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(kExecFailed);
+  }
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+VtermSession::~VtermSession() {
+  if (!status_) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  ::close(master_);
+}
+
+void VtermSession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The program is not reading yet: keep its output flowing meanwhile.
+      pollfd fd{master_, POLLOUT | POLLIN, 0};
+      ::poll(&fd, 1, -1);
+      pump();
+      continue;
+    }
+    throw std::runtime_error(std::string("writing to the program: ") + std::strerror(errno));
+  }
+}
+
+void VtermSession::resize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  screen_.resize(columns, rows);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void VtermSession::sendSignal(int signal) {
+  ::kill(pid_, signal);
+}
+
+bool VtermSession::readAvailable() {
+  char buffer[kReadBytes];
+  for (;;) {
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+      output_ += bytes;
+      screen_.feed(bytes);
+      const std::string replies = screen_.takeReplies();
+      if (!replies.empty()) send(replies);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    closed_ = true;  // EIO: the program's side of the terminal is closed
+    return false;
+  }
+}
+
+void VtermSession::pump() {
+  if (!closed_) readAvailable();
+}
+
+bool VtermSession::readUntil(Instant deadline) {
+  if (closed_) return false;
+  pollfd fd{master_, POLLIN, 0};
+  const int ready = ::poll(&fd, 1, millisecondsLeft(deadline));
+  if (ready < 0 && errno == EINTR) return true;
+  if (ready <= 0) return false;
+  return readAvailable();
+}
+
+bool VtermSession::waitUntil(const Condition& holds, std::chrono::milliseconds timeout) {
+  const Instant deadline = std::chrono::steady_clock::now() + timeout;
+  pump();
+  while (!holds(screen_)) {
+    if (!readUntil(deadline)) return holds(screen_);
+  }
+  return true;
+}
+
+bool VtermSession::waitForText(std::string_view text, std::chrono::milliseconds timeout) {
+  return waitUntil([text](const VtermScreen& s) { return s.contains(text); }, timeout);
+}
+
+std::optional<ExitStatus> VtermSession::waitForExit(std::chrono::milliseconds timeout) {
+  if (status_) return status_;
+  const Instant deadline = std::chrono::steady_clock::now() + timeout;
+  while (!closed_ && std::chrono::steady_clock::now() < deadline) readUntil(deadline);
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      status_ = statusOf(status);
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(kReapInterval);
+  }
+}
+
+}  // namespace halfblock::e2e
