@@ -1,0 +1,182 @@
+// How quickly the program answers a key, and what a page of scrolling costs
+// on the terminal. The program runs on a scripted host whose key reads drive
+// the benchmark loop: every key read is the end of one measured step, and
+// the frame the program shows there is rendered as a terminal would get it.
+//
+//   BM_EnterToFirstFrame  a file chosen with Enter: load, copy, first frame
+//   BM_DownToNextFrame    Down (and Up, alternately) in a list of 30 entries
+//   BM_PageDownBytes      bytes sent for one PgDn of 25 rows, against 25
+//                         full frames
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "platform/console/console.h"
+#include "platform/host/scripted_host.h"
+#include "platform/host/terminal_renderer.h"
+#include "selector/selector.h"
+#include "viewer/viewer.h"
+
+namespace halfblock {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr TerminalSize kTerminal{80, 25};
+constexpr int kDriveC = 2;
+
+// Colourful art: a block in a new colour every two characters, 60 rows.
+std::string benchArt() {
+  std::string art;
+  for (int row = 0; row < 60; ++row) {
+    for (int column = 0; column < 40; ++column) {
+      art += "\x1b[" + std::to_string(30 + (row + column) % 8) + ";" +
+             std::to_string(40 + column % 8) + "m\xdb\xb1";
+    }
+    art += "\r\n";
+  }
+  return art;
+}
+
+// A scratch directory of art on drive C:.
+struct ArtDirectory {
+  ArtDirectory() : path(fs::temp_directory_path() / ("hb-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(path);
+    std::ofstream(path / "ART.ANS", std::ios::binary) << benchArt();
+    DriveMap drives;
+    drives.roots[kDriveC] = path;
+    disk.emplace(drives, kDriveC, path);
+  }
+  ~ArtDirectory() { fs::remove_all(path); }
+  fs::path path;
+  std::optional<Disk> disk;
+};
+
+// A host whose keyboard is a function: each key read first renders the frame
+// the program shows, then asks for the next character.
+class BenchHost : public ScriptedHost {
+ public:
+  using NextCharacter = std::function<int()>;
+  BenchHost(const Vga& vga, NextCharacter next) : ScriptedHost(vga), vga_(vga), next_(next) {}
+
+  int readKeyChar() override {
+    present();
+    return next_();
+  }
+  void pause(std::chrono::milliseconds) override { present(); }
+  void sleepUntil(std::chrono::nanoseconds) override { present(); }
+
+  std::size_t bytesSent() const { return bytes_; }
+  void resetBytes() { bytes_ = 0; }
+  std::size_t fullFrameBytes() {
+    TerminalRenderer fresh(ColourMode::kTrueColour);
+    std::string out;
+    fresh.render(vga_, kTerminal, out);
+    return out.size();
+  }
+
+ private:
+  void present() {
+    out_.clear();
+    renderer_.render(vga_, kTerminal, out_);
+    bytes_ += out_.size();
+  }
+
+  const Vga& vga_;
+  NextCharacter next_;
+  TerminalRenderer renderer_{ColourMode::kTrueColour};
+  std::string out_;
+  std::size_t bytes_ = 0;
+};
+
+void BM_EnterToFirstFrame(benchmark::State& state) {
+  ArtDirectory dir;
+  Vga vga;
+  // Every key read is the first frame of a view: Esc ends that view, the
+  // next iteration starts the next one.
+  BenchHost host(vga, [] { return keys::kEsc; });
+  Console console(vga, host);
+  Interpreter interpreter(console);
+  Catalogue catalogue;
+  catalogue.fileEntry(1).name = "ART.ANS";
+  catalogue.entryCount = 1;
+  Viewer viewer(console, *dir.disk, interpreter, catalogue);
+  for (auto _ : state) viewer.viewArt(1);
+}
+BENCHMARK(BM_EnterToFirstFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DownToNextFrame(benchmark::State& state) {
+  Vga vga;
+  // Down and Up in turn (each a 0 and a scan code), until the benchmark has
+  // run enough; then Esc. One iteration is one key and the frame after it.
+  bool scanCodeNext = false;
+  bool down = true;
+  BenchHost host(vga, [&]() -> int {
+    if (scanCodeNext) {
+      scanCodeNext = false;
+      down = !down;
+      return (down ? keys::kDown : keys::kUp) >> 8;
+    }
+    if (!state.KeepRunning()) return keys::kEsc;
+    scanCodeNext = true;
+    return 0;
+  });
+  Console console(vga, host);
+  Catalogue catalogue;
+  for (int k = 1; k <= 30; ++k) catalogue.fileEntry(k).name = "FILE" + std::to_string(k) + ".ANS";
+  catalogue.entryCount = 30;
+  Selector selector(console, catalogue);
+  selector.runSelector(true);
+}
+BENCHMARK(BM_DownToNextFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PageDownBytes(benchmark::State& state) {
+  ArtDirectory dir;
+  Vga vga;
+  std::size_t pgdnBytes = 0;
+  std::size_t fullBytes = 0;
+  int reads = 0;
+  BenchHost* hostRef = nullptr;
+  BenchHost host(vga, [&]() -> int {
+    // Read 1: the first frame; send PgDn (0, scan code). Read 3: after it.
+    switch (++reads) {
+      case 1:
+        fullBytes = hostRef->fullFrameBytes();
+        hostRef->resetBytes();
+        return 0;
+      case 2:
+        return keys::kPgDn >> 8;
+      default:
+        pgdnBytes = hostRef->bytesSent();
+        return keys::kEsc;
+    }
+  });
+  hostRef = &host;
+  Console console(vga, host);
+  Interpreter interpreter(console);
+  Catalogue catalogue;
+  catalogue.fileEntry(1).name = "ART.ANS";
+  catalogue.entryCount = 1;
+  Viewer viewer(console, *dir.disk, interpreter, catalogue);
+  for (auto _ : state) {
+    reads = 0;
+    viewer.viewArt(1);
+  }
+  state.counters["bytes_pgdn"] = static_cast<double>(pgdnBytes);
+  state.counters["bytes_25_full_frames"] = static_cast<double>(25 * fullBytes);
+  state.counters["pgdn_share_of_full"] =
+      static_cast<double>(pgdnBytes) / static_cast<double>(25 * fullBytes);
+}
+BENCHMARK(BM_PageDownBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace halfblock
+
+BENCHMARK_MAIN();
