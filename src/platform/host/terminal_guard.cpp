@@ -165,6 +165,20 @@ bool ignoredAtStart(int signal) {
   return current.sa_handler == SIG_IGN;
 }
 
+void shareWithHandlers(int input, int output, int noticeWrite, const termios& saved,
+                       bool linuxConsole) {
+  const std::string_view giveBack = linuxConsole ? kGiveBackLinux : kGiveBack;
+  static_assert(kGiveBack.size() <= std::tuple_size_v<decltype(SignalShared::giveBack)>);
+  static_assert(kGiveBackLinux.size() <= std::tuple_size_v<decltype(SignalShared::giveBack)>);
+  std::copy(giveBack.begin(), giveBack.end(), signalShared.giveBack.begin());
+  signalShared.giveBackLength = giveBack.size();
+  signalShared.input = input;
+  signalShared.output = output;
+  signalShared.noticeWrite = noticeWrite;
+  signalShared.saved = saved;
+  signalShared.armed = 1;
+}
+
 }  // namespace
 
 struct TerminalGuard::Installed {
@@ -183,6 +197,22 @@ struct TerminalGuard::Installed {
     struct sigaction previous {};
     setAction(signal, handler, flags, &previous);
     previousActions.emplace_back(signal, previous);
+  }
+
+  void installHandlers() {
+    stack_t stack{};
+    stack.ss_sp = altStack.get();
+    stack.ss_size = kAltStackBytes;
+    ::sigaltstack(&stack, &previousStack);
+    for (int s : kNoticeSignals) {
+      if (s != SIGINT || !ignoredAtStart(s)) install(s, onNoticeSignal, SA_RESTART);
+    }
+    for (int s : kEndingSignals) {
+      if (!ignoredAtStart(s)) install(s, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
+    }
+    for (int s : kCrashSignals) install(s, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
+    stopHandled = !ignoredAtStart(SIGTSTP);
+    if (stopHandled) install(SIGTSTP, onStopSignal, SA_RESTART);
   }
 };
 
@@ -213,31 +243,8 @@ TerminalGuard::TerminalGuard(int input, int output, bool linuxConsole)
   in.ownDescription = in.frames >= 0;
   if (!in.ownDescription) in.frames = output;
 
-  const std::string_view giveBack = linuxConsole ? kGiveBackLinux : kGiveBack;
-  static_assert(kGiveBack.size() <= std::tuple_size_v<decltype(SignalShared::giveBack)>);
-  static_assert(kGiveBackLinux.size() <= std::tuple_size_v<decltype(SignalShared::giveBack)>);
-  std::copy(giveBack.begin(), giveBack.end(), signalShared.giveBack.begin());
-  signalShared.giveBackLength = giveBack.size();
-  signalShared.input = input;
-  signalShared.output = output;
-  signalShared.noticeWrite = notices[1];
-  signalShared.saved = saved;
-  signalShared.armed = 1;
-
-  stack_t stack{};
-  stack.ss_sp = in.altStack.get();
-  stack.ss_size = kAltStackBytes;
-  ::sigaltstack(&stack, &in.previousStack);
-  for (int s : kNoticeSignals) {
-    if (s != SIGINT || !ignoredAtStart(s)) in.install(s, onNoticeSignal, SA_RESTART);
-  }
-  for (int s : kEndingSignals) {
-    if (!ignoredAtStart(s)) in.install(s, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
-  }
-  for (int s : kCrashSignals) in.install(s, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
-  in.stopHandled = !ignoredAtStart(SIGTSTP);
-  if (in.stopHandled) in.install(SIGTSTP, onStopSignal, SA_RESTART);
-
+  shareWithHandlers(input, output, notices[1], saved, linuxConsole);
+  in.installHandlers();
   enter();
 }
 

@@ -156,12 +156,13 @@ bool TerminalRenderer::rowsMatch(const Frame& target, int targetRow, int shownRo
 
 TerminalRenderer::Scroll TerminalRenderer::scrollFrom(const Frame& target) const {
   int staying = 0;
+  for (int row = 1; row <= kScreenRows; ++row) staying += rowsMatch(target, row, row) ? 1 : 0;
+  if (staying == kScreenRows) return Scroll::kNone;
   int movedUp = 0;
   int movedDown = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (rowsMatch(target, row, row)) ++staying;
-    if (row < kScreenRows && rowsMatch(target, row, row + 1)) ++movedUp;
-    if (row > 1 && rowsMatch(target, row, row - 1)) ++movedDown;
+  for (int row = 1; row < kScreenRows; ++row) {
+    movedUp += rowsMatch(target, row, row + 1) ? 1 : 0;
+    movedDown += rowsMatch(target, row + 1, row) ? 1 : 0;
   }
   // Scrolling pays when it leaves fewer rows to draw than drawing in place.
   if (movedUp > staying && movedUp >= movedDown) return Scroll::kUp;
