@@ -15,6 +15,7 @@
 
 #include "catalogue/catalogue.h"
 #include "platform/disk/disk.h"
+#include "support/sauce_record.h"
 
 namespace halfblock::testing_support {
 
@@ -24,31 +25,6 @@ inline constexpr int kDriveA = 0;
 inline constexpr int kDriveC = 2;
 inline constexpr int kDriveD = 3;
 inline constexpr int kDrivesMapped = 3;
-
-// text cut or padded with pad to exactly width bytes
-inline std::string padded(std::string_view text, std::size_t width, char pad = ' ') {
-  std::string field(text.substr(0, width));
-  field.resize(width, pad);
-  return field;
-}
-
-struct SauceFields {
-  std::string title;
-  std::string author;
-  std::string group;
-  char pad = ' ';
-  std::string id = "SAUCE";
-};
-
-// A 128-byte record: id, version "00", title, author, group, date, then the
-// numeric fields and comment/flags, zeros here.
-inline std::string sauceRecord(const SauceFields& fields) {
-  std::string record = padded(fields.id, 5) + "00" + padded(fields.title, 35, fields.pad) +
-                       padded(fields.author, 20, fields.pad) +
-                       padded(fields.group, 20, fields.pad) + "19940615";
-  record.resize(128, '\0');
-  return record;
-}
 
 inline std::string blanks(std::size_t n) {
   return std::string(n, ' ');

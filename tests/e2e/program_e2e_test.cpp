@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/sauce_record.h"
 #include "vterm_session.h"
 
 namespace halfblock::e2e {
@@ -19,15 +20,6 @@ constexpr CellRgb kLightRed{255, 85, 85};
 constexpr CellRgb kBlue{0, 0, 170};
 constexpr CellRgb kBlack{0, 0, 0};
 
-std::string sauce(const std::string& title, const std::string& author, const std::string& group) {
-  std::string r(128, ' ');
-  r.replace(0, 7, "SAUCE00");
-  r.replace(7, title.size(), title);
-  r.replace(42, author.size(), author);
-  r.replace(62, group.size(), group);
-  return r;
-}
-
 // 40 rows: a light red full block, then "Rnn" on blue.
 std::string longArt() {
   std::string art;
@@ -36,7 +28,7 @@ std::string longArt() {
     std::snprintf(line, sizeof line, "\x1b[1;31m\xdb\x1b[0;44mR%02d\x1b[0m\r\n", row);
     art += line;
   }
-  return art + "\x1a" + sauce("Forty Rows", "e2e artist", "e2e group");
+  return art + "\x1a" + testing_support::sauceRecord({"Forty Rows", "e2e artist", "e2e group"});
 }
 
 // The cells from a column on, as text (non-ASCII glyphs as '?').

@@ -11,6 +11,7 @@
 #include "platform/host/scripted_host.h"
 #include "shell/program.h"
 #include "shell/screens/screens.h"
+#include "support/sauce_record.h"
 
 namespace halfblock {
 namespace {
@@ -19,14 +20,6 @@ namespace fs = std::filesystem;
 constexpr int kDriveC = 2;
 
 // A 128-byte SAUCE record with the given fields.
-std::string sauce(const std::string& title, const std::string& author, const std::string& group) {
-  std::string r(128, ' ');
-  r.replace(0, 7, "SAUCE00");
-  r.replace(7, title.size(), title);
-  r.replace(42, author.size(), author);
-  r.replace(62, group.size(), group);
-  return r;
-}
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -36,8 +29,8 @@ class ShellTest : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root_ / "art" / "sub");
     fs::create_directories(root_ / "art" / "abcdefgh.ijk");
-    write("art/blue.ans",
-          "\x1b[44mBLUE\x1b[0m\r\n\x1a" + sauce("Blue Lines", "someone", "our group"));
+    write("art/blue.ans", "\x1b[44mBLUE\x1b[0m\r\n\x1a" +
+                              testing_support::sauceRecord({"Blue Lines", "someone", "our group"}));
     write("art/red.ans", "\x1b[31mRED\r\n");
     write("art/sub/inner.ans", "INNER\r\n");
     write("art/abcdefgh.ijk/deep.ans", "DEEP\r\n");
