@@ -4,11 +4,8 @@
 // reading the catalogue back by CatalogueIndex.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "catalogue/catalogue.h"
 #include "platform/disk/disk.h"
 #include "support/sauce_record.h"
+#include "support/temp_tree.h"
 
 namespace halfblock::testing_support {
 
@@ -33,27 +31,20 @@ inline std::string blanks(std::size_t n) {
 class CatalogueOnDisk : public ::testing::Test {
  protected:
   CatalogueOnDisk() {
-    std::string pattern = (fs::temp_directory_path() / "hb_catalogue_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    root_ = pattern;
-    for (const char* drive : {"a", "c", "d"}) fs::create_directory(root_ / drive);
+    for (const char* drive : {"a", "c", "d"}) tree_.directory(drive);
     // Files on the other drives show up at once if a scan searches the wrong one.
-    std::ofstream(root_ / "a" / "ON_A.TXT") << "drive A";
-    std::ofstream(root_ / "d" / "ON_D.TXT") << "drive D";
-  }
-  ~CatalogueOnDisk() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    tree_.file("a/ON_A.TXT", "drive A");
+    tree_.file("d/ON_D.TXT", "drive D");
   }
 
-  const fs::path& root() const { return root_; }
-  fs::path driveC() const { return root_ / "c"; }
+  const fs::path& root() const { return tree_.root(); }
+  fs::path driveC() const { return tree_.path("c"); }
 
   DriveMap driveMap() const {
     DriveMap map;
-    map.roots[kDriveA] = root_ / "a";
-    map.roots[kDriveC] = root_ / "c";
-    map.roots[kDriveD] = root_ / "d";
+    map.roots[kDriveA] = tree_.path("a");
+    map.roots[kDriveC] = tree_.path("c");
+    map.roots[kDriveD] = tree_.path("d");
     return map;
   }
 
@@ -63,10 +54,9 @@ class CatalogueOnDisk : public ::testing::Test {
   }
 
   // Paths are relative to C:'s root.
-  void makeDirectory(const fs::path& path) const { fs::create_directories(driveC() / path); }
+  void makeDirectory(const fs::path& path) const { tree_.directory("c" / path); }
   void writeFile(const fs::path& path, std::string_view bytes) const {
-    fs::create_directories((driveC() / path).parent_path());
-    std::ofstream(driveC() / path, std::ios::binary).write(bytes.data(), bytes.size());
+    tree_.file("c" / path, bytes);
   }
 
   void build(Disk& disk) {
@@ -113,7 +103,7 @@ class CatalogueOnDisk : public ::testing::Test {
   Catalogue catalogue;
 
  private:
-  fs::path root_;
+  TempTree tree_;
 };
 
 }  // namespace halfblock::testing_support

@@ -2,12 +2,8 @@
 // going on past files that cannot be read.
 
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +12,7 @@
 #include "catalogue_fixture.h"
 #include "core/program_exit.h"
 #include "platform/disk/disk.h"
+#include "support/unprivileged.h"
 
 namespace halfblock {
 namespace {
@@ -25,7 +22,11 @@ namespace fs = std::filesystem;
 using testing_support::blanks;
 using testing_support::CatalogueOnDisk;
 using testing_support::padded;
+using testing_support::runUnprivileged;
 using testing_support::sauceRecord;
+using testing_support::UnprivilegedRun;
+using testing_support::UnprivilegedUser;
+using testing_support::unprivilegedUser;
 
 const std::string kArt = "\x1b[1;31mHello\x1b[0m\r\n\x1a";
 const std::string kLongTitle = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678";  // all 35 bytes
@@ -179,38 +180,14 @@ TEST_F(CatalogueOnDisk, AFileRemovedAfterTheScanIsReadAsWithoutRecord) {
   expectFields(findFile("Z.ANS"), {padded("Z.ANS", 20), padded("T", 21), padded("G", 20)}, "Z.ANS");
 }
 
-// The build runs in a child process without the rights to read LOCKED.ANS;
-// the child sends back one line per file, "NAME=author", or "exit N" when
-// the build ended the program.
+// The build runs as a user without the rights to read LOCKED.ANS and reports
+// one line per file, "NAME=author", or "exit N" when the build ended the
+// program.
 class UnreadableFile : public CatalogueOnDisk {
  protected:
   static constexpr char kUnreachable[] = "unreachable";
 
-  std::optional<std::string> runBuildAs(uid_t uid, gid_t gid) {
-    int channel[2];
-    if (pipe(channel) != 0) return std::nullopt;
-    const pid_t child = fork();
-    if (child == 0) {
-      close(channel[0]);
-      const std::string report = buildWithoutPrivileges(uid, gid);
-      const ssize_t written = write(channel[1], report.data(), report.size());
-      _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    close(channel[1]);
-    std::string report;
-    char chunk[512];
-    ssize_t got;
-    while ((got = read(channel[0], chunk, sizeof chunk)) > 0) report.append(chunk, got);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return report;
-  }
-
- private:
-  std::string buildWithoutPrivileges(uid_t uid, gid_t gid) {
-    if (getuid() != uid && (setgid(gid) != 0 || setuid(uid) != 0)) return kUnreachable;
+  std::string buildReport() {
     if (access(driveC().c_str(), R_OK | X_OK) != 0) return kUnreachable;
     std::string report;
     try {
@@ -228,14 +205,8 @@ class UnreadableFile : public CatalogueOnDisk {
 };
 
 TEST_F(UnreadableFile, IsReadAsWithoutRecordAndTheBuildGoesOn) {
-  uid_t uid = getuid();
-  gid_t gid = getgid();
-  if (uid == 0) {
-    const passwd* nobody = getpwnam("nobody");
-    if (nobody == nullptr) GTEST_SKIP() << "running as root and no user 'nobody' to read as";
-    uid = nobody->pw_uid;
-    gid = nobody->pw_gid;
-  }
+  const std::optional<UnprivilegedUser> user = unprivilegedUser();
+  if (!user) GTEST_SKIP() << "running as root and no user 'nobody' to read as";
   for (const char* name : {"A.ANS", "LOCKED.ANS", "Z.ANS"}) {
     writeFile(name, kArt + sauceRecord({"T", name, "G"}));
   }
@@ -243,14 +214,15 @@ TEST_F(UnreadableFile, IsReadAsWithoutRecordAndTheBuildGoesOn) {
                               fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(driveC() / "LOCKED.ANS", fs::perms::none);
 
-  const std::optional<std::string> report = runBuildAs(uid, gid);
+  const UnprivilegedRun run = runUnprivileged(*user, [this] { return buildReport(); });
 
-  ASSERT_TRUE(report.has_value()) << "the build did not run to its end in the child";
-  if (*report == kUnreachable) {
-    GTEST_SKIP() << "the temporary directory cannot be reached as user " << uid;
+  if (run.outcome == UnprivilegedRun::Outcome::kCannotBecomeUser || run.output == kUnreachable) {
+    GTEST_SKIP() << "the temporary directory cannot be reached as user " << user->uid;
   }
-  EXPECT_EQ(*report, "A.ANS=" + padded("A.ANS", 20) + "\nLOCKED.ANS=" + blanks(20) +
-                         "\nZ.ANS=" + padded("Z.ANS", 20) + "\n");
+  ASSERT_EQ(run.outcome, UnprivilegedRun::Outcome::kFinished)
+      << "the build did not run to its end in the child";
+  EXPECT_EQ(run.output, "A.ANS=" + padded("A.ANS", 20) + "\nLOCKED.ANS=" + blanks(20) +
+                            "\nZ.ANS=" + padded("Z.ANS", 20) + "\n");
 }
 
 }  // namespace

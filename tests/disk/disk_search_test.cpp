@@ -15,11 +15,15 @@
 
 #include "disk_test_support.h"
 #include "platform/disk/disk.h"
+#include "support/unprivileged.h"
 
 namespace halfblock {
 namespace {
 
 using namespace disk_test;
+using testing_support::runUnprivileged;
+using testing_support::UnprivilegedRun;
+using testing_support::unprivilegedUser;
 using Names = std::vector<std::string>;
 
 // C:\ holds names of every kind; the search lists them by real name.
@@ -249,7 +253,7 @@ TEST(SearchPermissions, ReadOnlyBitAndFailuresAsAnUnprivilegedUser) {
   fs::permissions(tree.root(), fs::perms(0755));
   for (const Entry& entry : entries) fs::permissions(tree.path(entry.path), entry.mode);
 
-  const auto output = runUnprivileged([&] {
+  const UnprivilegedRun run = runUnprivileged(*user, [&] {
     Disk disk(drives, kDriveC, tree.path("c"));
     std::string text;
     for (const std::string& entry : searchAll(disk)) text += entry + "\n";
@@ -268,8 +272,8 @@ TEST(SearchPermissions, ReadOnlyBitAndFailuresAsAnUnprivilegedUser) {
     step("open SECRET.ANS", disk.ioStatus());
     return text;
   });
-  ASSERT_TRUE(output.has_value());
-  EXPECT_EQ(*output,
+  ASSERT_EQ(run.outcome, UnprivilegedRun::Outcome::kFinished) << run.output;
+  EXPECT_EQ(run.output,
             "RO~1 35\nCLOSED 17\nLOCKED.ANS 33\nNOEXEC 16\nNOREAD 16\nOPENDIR 16\n"
             "SECRET.ANS 33\nWRITABLE.ANS 32\n"
             "cd NOEXEC: 13\ncd NOREAD: 0\nsearch NOREAD: 13\nopen SECRET.ANS: 13\n");

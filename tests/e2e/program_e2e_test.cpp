@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "support/sauce_record.h"
+#include "support/temp_tree.h"
 #include "vterm_session.h"
 
 namespace halfblock::e2e {
@@ -44,22 +44,15 @@ std::string textAt(const VtermScreen& s, int column, int row, int count) {
 class ProgramE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("halfblock-e2e-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "sub");
-    write("art.ans", longArt());
-    write("zed.ans", "ZED\r\n");
-    write("sub/inner.ans", "INNER\r\n");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    tree_.file("art.ans", longArt());
+    tree_.file("zed.ans", "ZED\r\n");
+    tree_.file("sub/inner.ans", "INNER\r\n");
   }
 
   SessionOptions options() const {
     SessionOptions o;
     o.program = "/bin/sh";
-    o.arguments = {"-c", "cd \"$0\" && exec \"$1\"", dir_.string(), HB_PROGRAM};
+    o.arguments = {"-c", "cd \"$0\" && exec \"$1\"", tree_.root().string(), HB_PROGRAM};
     o.environment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
     return o;
   }
@@ -73,7 +66,7 @@ class ProgramE2eTest : public ::testing::Test {
     };
   }
 
-  fs::path dir_;
+  testing_support::TempTree tree_;
 };
 
 TEST_F(ProgramE2eTest, BrowseViewChangeDirectoryAndLeave) {
@@ -154,7 +147,7 @@ TEST_F(ProgramE2eTest, AFailedChangeOfDirectoryReportsTheRuntimeError) {
   ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS")));
   session.send("\x1b[F");
   ASSERT_TRUE(session.waitUntil(highlighted(12, "SUB\\")));
-  fs::remove_all(dir_ / "sub");
+  fs::remove_all(tree_.path("sub"));
   session.send("\r");
   const auto status = session.waitForExit();
   ASSERT_TRUE(status.has_value());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "shell/program.h"
 #include "shell/screens/screens.h"
 #include "support/sauce_record.h"
+#include "support/temp_tree.h"
 
 namespace halfblock {
 namespace {
@@ -24,29 +24,20 @@ constexpr int kDriveC = 2;
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("shell-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(root_ / "art" / "sub");
-    fs::create_directories(root_ / "art" / "abcdefgh.ijk");
-    write("art/blue.ans", "\x1b[44mBLUE\x1b[0m\r\n\x1a" +
-                              testing_support::sauceRecord({"Blue Lines", "someone", "our group"}));
-    write("art/red.ans", "\x1b[31mRED\r\n");
-    write("art/sub/inner.ans", "INNER\r\n");
-    write("art/abcdefgh.ijk/deep.ans", "DEEP\r\n");
-    write("top.ans", "TOP\r\n");
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(root_ / name, std::ios::binary) << bytes;
+    tree_.file("art/blue.ans",
+               "\x1b[44mBLUE\x1b[0m\r\n\x1a" +
+                   testing_support::sauceRecord({"Blue Lines", "someone", "our group"}));
+    tree_.file("art/red.ans", "\x1b[31mRED\r\n");
+    tree_.file("art/sub/inner.ans", "INNER\r\n");
+    tree_.file("art/abcdefgh.ijk/deep.ans", "DEEP\r\n");
+    tree_.file("top.ans", "TOP\r\n");
   }
 
   // Runs the whole program from root/art on drive C: with the queued keys.
   int run() {
     DriveMap drives;
-    drives.roots[kDriveC] = root_;
-    Disk disk(drives, kDriveC, root_ / "art");
+    drives.roots[kDriveC] = tree_.root();
+    Disk disk(drives, kDriveC, tree_.path("art"));
     auto program = std::make_unique<Program>(vga_, host_, disk);
     const int code = program->run();
     state_ = program->selectorState();
@@ -62,7 +53,7 @@ class ShellTest : public ::testing::Test {
   }
   static int listColour(const ShownFrame& f, int r) { return f.video[cellOffset(1, r) + 1]; }
 
-  fs::path root_;
+  testing_support::TempTree tree_;
   Vga vga_;
   ScriptedHost host_{vga_};
   SelectorState state_;
@@ -200,11 +191,11 @@ class RemovingHost : public ScriptedHost {
 };
 
 TEST_F(ShellTest, ADirectoryThatCannotBeEnteredEndsWithTheErrorReport) {
-  RemovingHost host(vga_, root_ / "art" / "sub");
+  RemovingHost host(vga_, tree_.path("art/sub"));
   host.pushKeys({keys::kEnd, keys::kEnter});
   DriveMap drives;
-  drives.roots[kDriveC] = root_;
-  Disk disk(drives, kDriveC, root_ / "art");
+  drives.roots[kDriveC] = tree_.root();
+  Disk disk(drives, kDriveC, tree_.path("art"));
   auto program = std::make_unique<Program>(vga_, host, disk);
   try {
     program->run();

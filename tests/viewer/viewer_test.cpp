@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/program_exit.h"
 #include "platform/host/scripted_host.h"
+#include "support/temp_tree.h"
 #include "viewer/viewer.h"
 
 namespace halfblock {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Lines "L001" ... each ended by CR LF: n lines load to an extent of n * 160.
 std::string numberedLines(int n) {
@@ -28,19 +25,14 @@ std::string numberedLines(int n) {
 class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("viewer-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     DriveMap drives;
-    drives.roots[2] = dir_;
-    disk_.emplace(drives, 2, dir_);
+    drives.roots[2] = tree_.root();
+    disk_.emplace(drives, 2, tree_.root());
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Puts a file in the directory as catalogue entry 1 and views it with keys.
   void view(const std::string& art, const std::vector<KeyCode>& keys) {
-    std::ofstream(dir_ / "ART.ANS", std::ios::binary) << art;
+    tree_.file("ART.ANS", art);
     catalogue_.fileEntry(1).name = "ART.ANS";
     catalogue_.entryCount = 1;
     for (KeyCode k : keys) host_.pushKey(k);
@@ -67,7 +59,7 @@ class ViewerTest : public ::testing::Test {
     return n;
   }
 
-  fs::path dir_;
+  testing_support::TempTree tree_;
   Vga vga_;
   ScriptedHost host_{vga_};
   Console console_{vga_, host_};
