@@ -19,8 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kDriveC = 2;
 
-// A 128-byte SAUCE record with the given fields.
-
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
