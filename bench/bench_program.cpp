@@ -96,19 +96,27 @@ class BenchHost : public ScriptedHost {
   std::size_t bytes_ = 0;
 };
 
+// A viewer over the art directory, its catalogue naming ART.ANS as entry 1.
+struct ViewerOnArt {
+  ViewerOnArt(Vga& vga, BenchHost& host, Disk& disk)
+      : console(vga, host), interpreter(console), viewer(console, disk, interpreter, catalogue) {
+    catalogue.fileEntry(1).name = "ART.ANS";
+    catalogue.entryCount = 1;
+  }
+  Console console;
+  Interpreter interpreter;
+  Catalogue catalogue;
+  Viewer viewer;
+};
+
 void BM_EnterToFirstFrame(benchmark::State& state) {
   ArtDirectory dir;
   Vga vga;
   // Every key read is the first frame of a view: Esc ends that view, the
   // next iteration starts the next one.
   BenchHost host(vga, [] { return keys::kEsc; });
-  Console console(vga, host);
-  Interpreter interpreter(console);
-  Catalogue catalogue;
-  catalogue.fileEntry(1).name = "ART.ANS";
-  catalogue.entryCount = 1;
-  Viewer viewer(console, *dir.disk, interpreter, catalogue);
-  for (auto _ : state) viewer.viewArt(1);
+  ViewerOnArt art(vga, host, *dir.disk);
+  for (auto _ : state) art.viewer.viewArt(1);
 }
 BENCHMARK(BM_EnterToFirstFrame)->Unit(benchmark::kMicrosecond);
 
@@ -159,15 +167,10 @@ void BM_PageDownBytes(benchmark::State& state) {
     }
   });
   hostRef = &host;
-  Console console(vga, host);
-  Interpreter interpreter(console);
-  Catalogue catalogue;
-  catalogue.fileEntry(1).name = "ART.ANS";
-  catalogue.entryCount = 1;
-  Viewer viewer(console, *dir.disk, interpreter, catalogue);
+  ViewerOnArt art(vga, host, *dir.disk);
   for (auto _ : state) {
     reads = 0;
-    viewer.viewArt(1);
+    art.viewer.viewArt(1);
   }
   state.counters["bytes_pgdn"] = static_cast<double>(pgdnBytes);
   state.counters["bytes_25_full_frames"] = static_cast<double>(25 * fullBytes);
