@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_tree.h"
+
 namespace halfblock {
 namespace {
 
@@ -40,22 +42,14 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 class RenderToolTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "halfblock-render-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
   fs::path writeFile(const std::string& name, const std::string& bytes) {
-    const fs::path path = directory_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    tree_.file(name, bytes);
+    return tree_.path(name);
   }
 
   ToolRun run(std::vector<std::string> arguments) {
-    const fs::path outPath = directory_ / "stdout";
-    const fs::path errPath = directory_ / "stderr";
+    const fs::path outPath = tree_.root() / "stdout";
+    const fs::path errPath = tree_.root() / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -84,7 +78,7 @@ class RenderToolTest : public testing::Test {
     return result;
   }
 
-  fs::path directory_;
+  testing_support::TempTree tree_;
 };
 
 TEST_F(RenderToolTest, PrintsTheArtInColour) {
@@ -160,8 +154,8 @@ class RenderToolFailureTest : public RenderToolTest,
                               public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(RenderToolFailureTest, NamesTheFileAndTheReason) {
-  fs::create_directory(directory_ / "folder");
-  const std::string path = (directory_ / GetParam().file).string();
+  fs::create_directory(tree_.root() / "folder");
+  const std::string path = (tree_.root() / GetParam().file).string();
   const ToolRun r = run({path});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
@@ -175,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST_F(RenderToolTest, ANameIsShownWithoutItsControlBytes) {
-  const ToolRun r = run({(directory_ / "bad\x1b]0;name\x07.ans").string()});
+  const ToolRun r = run({(tree_.root() / "bad\x1b]0;name\x07.ans").string()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("bad\\x1B]0;name\\x07.ans: No such file or directory"), std::string::npos);
   EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
@@ -203,7 +197,7 @@ TEST_F(RenderToolTest, AFileNamedLikeAnOptionFollowsADoubleDash) {
   std::error_code ignored;
   const ToolRun r = [&] {
     const fs::path previous = fs::current_path();
-    fs::current_path(directory_);
+    fs::current_path(tree_.root());
     ToolRun result = run({"--cells", "--", "-x.ans"});
     fs::current_path(previous, ignored);
     return result;
