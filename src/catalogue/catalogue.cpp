@@ -36,13 +36,6 @@ constexpr std::size_t kGroupBytes = 20;
 
 using RecordBuffer = std::array<std::uint8_t, kRecordBytes>;
 
-template <std::size_t N>
-constexpr CountedText<N> blanks() {
-  CountedText<N> text;
-  for (std::size_t i = 0; i < N; ++i) text.append(' ');
-  return text;
-}
-
 // The drives that selecting makes current, found before the directory pass
 // so that the pass can leave room for their entries.
 struct AvailableDrives {
@@ -173,10 +166,10 @@ void readFileMetadata(Disk& disk, FileEntry& entry) {
 
 void Catalogue::resetCatalogue() {
   for (FileEntry& entry : fileTable) {
-    entry.name = blanks<12>();
-    entry.author = blanks<20>();
-    entry.title = blanks<21>();
-    entry.group = blanks<20>();
+    entry.name = blankText(12);
+    entry.author = blankText(20);
+    entry.title = blankText(21);
+    entry.group = blankText(20);
   }
   for (DirEntry& entry : dirTable) entry.name = ShortName();
   entryCount = 0;

@@ -81,4 +81,12 @@ class CountedText {
   std::array<char, N> bytes_{};
 };
 
+// n blanks; the empty text when n is 0 or negative. The list, the info box
+// and the catalogue's empty fields are all filled with it.
+inline CountedText<255> blankText(std::int16_t n) {
+  CountedText<255> text;
+  for (int i = 0; i < n; ++i) text.append(' ');
+  return text;
+}
+
 }  // namespace halfblock

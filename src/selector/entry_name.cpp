@@ -2,12 +2,6 @@
 
 namespace halfblock {
 
-DisplayText blankText(std::int16_t n) {
-  DisplayText text;
-  for (int i = 0; i < n; ++i) text.append(' ');
-  return text;
-}
-
 DisplayText entryName(const Catalogue& catalogue, CatalogueIndex a) {
   const int entries = catalogue.entryCount;
   const int tableEntries = entries - catalogue.dirCount;  // files and drive entries

@@ -21,9 +21,6 @@ using DisplayText = CountedText<255>;
 // The width every entry's text is padded to.
 inline constexpr int kEntryNameWidth = 12;
 
-// n blanks; the empty text when n is 0 or negative.
-DisplayText blankText(std::int16_t n);
-
 DisplayText entryName(const Catalogue& catalogue, CatalogueIndex a);
 
 }  // namespace halfblock
