@@ -18,6 +18,7 @@ struct ShownFrame {
   VideoMemory video{};
   Dac dac{};
   HardwareCursor cursor{};
+  bool blinkEnabled = true;
 };
 struct Paused {
   std::chrono::milliseconds duration{};
