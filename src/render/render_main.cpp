@@ -2,13 +2,13 @@
 // interpreter and load loop as the viewer, and prints the page as colour
 // text for a modern terminal or as a cell dump.
 
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "core/printable_name.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/load_art.h"
 #include "platform/console/console.h"
@@ -68,23 +68,6 @@ Request parseArguments(int argc, char** argv) {
   }
   request.valid = request.help || files == 1;
   return request;
-}
-
-// A name as it may safely be shown: anything but printable ASCII as \xNN,
-// so that a file name cannot act on the terminal.
-std::string printableName(std::string_view name) {
-  std::string out;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      out += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    }
-  }
-  return out;
 }
 
 void reportFailure(std::string_view what, const std::error_code& error) {
