@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "screen_facts.h"
 #include "support/sauce_record.h"
@@ -40,13 +41,16 @@ class ProgramE2eTest : public ::testing::Test {
     tree_.file("sub/inner.ans", "INNER\r\n");
   }
 
-  SessionOptions options() const {
+  // The program started in a directory, with its own arguments.
+  SessionOptions options(const fs::path& from, std::vector<std::string> arguments = {}) const {
     SessionOptions o;
     o.program = "/bin/sh";
-    o.arguments = {"-c", "cd \"$0\" && exec \"$1\"", tree_.root().string(), HB_PROGRAM};
+    o.arguments = {"-c", "cd \"$0\" && exec \"$@\"", from.string(), HB_PROGRAM};
+    o.arguments.insert(o.arguments.end(), arguments.begin(), arguments.end());
     o.environment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
     return o;
   }
+  SessionOptions options() const { return options(tree_.root()); }
 
   // The list row's text (columns 1-13, blanks dropped) is shown highlighted.
   static ScreenFact highlighted(int row, std::string name) {
@@ -111,6 +115,30 @@ TEST_F(ProgramE2eTest, BrowseViewChangeDirectoryAndLeave) {
   EXPECT_TRUE(s.cursor().visible);
   const std::string& out = session.output();
   EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos);  // autowrap back on
+}
+
+TEST_F(ProgramE2eTest, ADirectoryOnTheCommandLineIsWhereTheListStarts) {
+  VtermSession session(options("/", {tree_.path("sub").string()}));
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "INNER.ANS"), textIs(1, 10, "..\\")}), "");
+  session.send("\x1b[B\x1b[B\x1b[B\r");
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS"), textIs(1, 12, "SUB\\")}), "");
+}
+
+TEST_F(ProgramE2eTest, AFileOnTheCommandLineIsShownAtOnceThenItsDirectoryListed) {
+  VtermSession session(options("/", {tree_.path("zed.ans").string()}));
+  ASSERT_EQ(session.waitForFacts(
+                {textIs(1, 1, "ZED"), foregroundIs(1, 1, kLightGrey), textIs(1, 2, "   ")}),
+            "");
+  EXPECT_EQ(session.output().find("starting"), std::string::npos) << "the splash came first";
+
+  session.send("\x1b");
+  ASSERT_EQ(session.waitForFacts({highlighted(8, "ZED.ANS"), textIs(1, 7, "ART.ANS"),
+                                  foregroundIs(1, 7, kWhite), textIs(1, 12, "SUB\\")}),
+            "");
+  session.send("\x1b");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
 }
 
 TEST_F(ProgramE2eTest, CtrlCEndsWithCaretCAndCode255) {

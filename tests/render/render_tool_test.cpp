@@ -1,18 +1,14 @@
 // halfblock-render as a program: real files in a temporary directory, its
 // output and exit code as a shell would see them.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/temp_tree.h"
 
 namespace halfblock {
@@ -22,16 +18,8 @@ namespace fs = std::filesystem;
 
 #define ESC "\x1b"
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ProgramRun;
+using ToolRun = ProgramRun;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -47,35 +35,15 @@ class RenderToolTest : public testing::Test {
     return tree_.path(name);
   }
 
-  ToolRun run(std::vector<std::string> arguments) {
-    const fs::path outPath = tree_.root() / "stdout";
-    const fs::path errPath = tree_.root() / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    arguments.insert(arguments.begin(), HALFBLOCK_RENDER_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    ToolRun result;
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << argv[0];
-      return result;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readWhole(outPath);
-    result.err = readWhole(errPath);
-    return result;
+  ToolRun run(std::vector<std::string> arguments, const fs::path& input = "/dev/null",
+              std::vector<std::pair<std::string, std::string>> environment = {}) {
+    const ToolRun r = testing_support::runProgram({.program = HALFBLOCK_RENDER_PATH,
+                                                   .arguments = std::move(arguments),
+                                                   .scratch = tree_.root(),
+                                                   .input = input,
+                                                   .environment = std::move(environment)});
+    if (r.exitCode < 0) ADD_FAILURE() << "cannot run " << HALFBLOCK_RENDER_PATH;
+    return r;
   }
 
   testing_support::TempTree tree_;
