@@ -296,6 +296,46 @@ TEST(TerminalHostEndToEnd, SmallTerminalShowsTheNoticeUntilItGrows) {
   EXPECT_EQ(session.waitForFacts({kNoticeShown, kTitleGone}), "");
 }
 
+ScreenFact noticeOfSize(int columns, int rows) {
+  const std::string now =
+      "It is " + std::to_string(columns) + " \u00d7 " + std::to_string(rows) + " now.";
+  return {"notice of " + now, [now](const VtermScreen& s) {
+            return s.contains(kNotice) && s.contains(now) && s.contains("Ctrl-C leaves.");
+          }};
+}
+
+// A resize the program has drawn the notice for has been seen after every
+// byte sent before it, so a key sent before it has had its chance to act.
+TEST(TerminalHostEndToEnd, KeysTypedAtTheNoticeWaitUntilTheScreenFits) {
+  VtermSession session(demo(80, 24));
+  ASSERT_EQ(session.waitForFacts({noticeOfSize(80, 24), kTitleGone}), "");
+  session.send("s");  // each s scrolls a row and writes the next "row NN"
+  session.resize(79, 23);
+  ASSERT_EQ(session.waitForFacts({noticeOfSize(79, 23)}), "");
+  session.send("s");
+  session.resize(80, 25);
+  // Both were kept, and act in turn once the screen fits.
+  EXPECT_EQ(session.waitForFacts({kNoticeGone, textIs(1, 1, "row 03"), textIs(1, 24, "row 26"),
+                                  textIs(1, 25, "row 27")}),
+            "");
+}
+
+TEST(TerminalHostEndToEnd, CtrlCLeavesFromTheNoticeBeforeTheKeysWaitingThere) {
+  VtermSession session(demo(80, 24));
+  ASSERT_EQ(session.waitForFacts({noticeOfSize(80, 24)}), "");
+  session.send("q");  // would end the program normally, with 0
+  session.resize(79, 24);
+  ASSERT_EQ(session.waitForFacts({noticeOfSize(79, 24)}), "");
+  session.send("\x03");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 255);
+  EXPECT_FALSE(session.screen().altScreen());
+  EXPECT_TRUE(session.screen().cursor().visible);
+  EXPECT_TRUE(session.screen().contains("^C"));
+}
+
 TEST(TerminalHostEndToEnd, LargerTerminalShowsTheScreenTopLeftWithBlackAround) {
   VtermSession session(demo(100, 30));
   ASSERT_TRUE(session.waitUntil(titleShown));
