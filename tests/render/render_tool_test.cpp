@@ -146,18 +146,60 @@ TEST_F(RenderToolTest, ANameIsShownWithoutItsControlBytes) {
 TEST_F(RenderToolTest, HelpPrintsUsage) {
   const ToolRun r = run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.rfind("usage: halfblock-render [--cells] FILE\n", 0), 0u);
+  EXPECT_EQ(r.out.rfind("usage: halfblock-render [--cells | --colour=FORM] FILE\n", 0), 0u);
   EXPECT_EQ(r.err, "");
 }
 
 TEST_F(RenderToolTest, WrongUsagePrintsUsageAsAnError) {
-  for (const auto& arguments :
-       std::vector<std::vector<std::string>>{{}, {"--colour", "art.ans"}, {"one.ans", "two.ans"}}) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {}, {"--colour", "art.ans"}, {"--colour=88", "art.ans"}, {"one.ans", "two.ans"}}) {
     const ToolRun r = run(arguments);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("usage: ", 0), 0u);
   }
+}
+
+TEST_F(RenderToolTest, ColoursTakeTheFormAskedForAndStay24BitOffATerminal) {
+  const fs::path art = writeFile("red.ans", "A" ESC "[1;31mB");
+  struct Form {
+    const char* name;
+    std::vector<std::string> options;
+    std::string out;
+  };
+  const std::vector<Form> forms = {
+      {"a file keeps every colour, whatever the terminal",
+       {},
+       ESC "[0;38;2;170;170;170;48;2;0;0;0mA" ESC "[0;38;2;255;85;85;48;2;0;0;0mB" ESC "[0m\n"},
+      {"truecolor",
+       {"--colour=truecolor"},
+       ESC "[0;38;2;170;170;170;48;2;0;0;0mA" ESC "[0;38;2;255;85;85;48;2;0;0;0mB" ESC "[0m\n"},
+      {"xterm's fixed colours",
+       {"--colour=256"},
+       ESC "[0;38;5;248;48;5;16mA" ESC "[0;38;5;203;48;5;16mB" ESC "[0m\n"},
+      {"the 16 ANSI colours", {"--colour=16"}, ESC "[0;37;40mA" ESC "[0;91;40mB" ESC "[0m\n"},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string> arguments = f.options;
+    arguments.push_back(art.string());
+    const ToolRun r = run(arguments, "/dev/null", {{"TERM", "xterm"}, {"COLORTERM", ""}});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, f.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(RenderToolTest, ADashReadsStandardInput) {
+  const fs::path art = writeFile("input.ans", "I" ESC
+                                              "[1;31mN\x1a"
+                                              "after the end");
+  const ToolRun fromInput = run({"--cells", "-"}, art);
+  const ToolRun fromFile = run({"--cells", art.string()});
+  EXPECT_EQ(fromInput.exitCode, 0);
+  EXPECT_EQ(fromInput.err, "");
+  EXPECT_EQ(linesOf(fromInput.out).at(1).substr(0, 9), "4907 4E0C");
+  EXPECT_EQ(fromInput.out, fromFile.out);
 }
 
 TEST_F(RenderToolTest, AFileNamedLikeAnOptionFollowsADoubleDash) {
