@@ -1,35 +1,47 @@
 # halfblock: `make run` builds and starts the viewer on the bundled art,
-# `make test` installs what the tests need, builds and runs every test.
+# `make test` installs what the tests need, builds and runs every test,
+# `make install` puts both programs and their manual pages under PREFIX.
 
-PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# What building the programs needs, and what the tests and benchmarks add.
+RUN_PACKAGES := cmake ninja-build g++
+TEST_PACKAGES := $(RUN_PACKAGES) pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 # Warnings are errors wherever CI runs us.
 export HALFBLOCK_WERROR := $(if $(CI),ON,OFF)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all run test bench deps release debug clean
+# The release build with or without its tests and benchmarks.
+PROGRAMS_ONLY := -DHALFBLOCK_TESTS=OFF -DHALFBLOCK_BENCH=OFF
+EVERYTHING := -DHALFBLOCK_TESTS=ON -DHALFBLOCK_BENCH=ON
+
+.PHONY: all run test bench deps deps-run install programs release debug clean
 
 all: release
 
+deps-run:
+	@tools/need_packages.sh $(RUN_PACKAGES)
+
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; \
-	  SUDO=$$( [ "$$(id -u)" -eq 0 ] || echo sudo ); \
-	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
-	fi
+	@tools/need_packages.sh $(TEST_PACKAGES)
+
+programs: deps-run
+	cmake --preset release $(PROGRAMS_ONLY)
+	cmake --build --preset release -j $(JOBS) --target halfblock halfblock-render
 
 release:
-	cmake --preset release
+	cmake --preset release $(EVERYTHING)
 	cmake --build --preset release -j $(JOBS)
 
 debug:
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
-run: deps release
+run: programs
 	cd examples/art && ../../build/release/src/shell/halfblock
+
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 test: deps release debug
 	ctest --preset release

@@ -33,36 +33,58 @@ std::int32_t lowestUsedRow(const PageBuffer& page) {
   return 0;
 }
 
-// A 6-bit DAC level on the 8-bit scale, so that 63 becomes 255.
-int eightBit(std::uint8_t level) {
-  return (level << 2) | (level >> 4);
-}
+constexpr int kAnsiForeground = 30;
+constexpr int kAnsiBrightForeground = 90;
+constexpr int kAnsiBackgroundOffset = 10;
+constexpr int kAnsiBright = 8;
+constexpr int kExtendedForeground = 38;
+constexpr int kExtendedBackground = 48;
 
-void appendRgb(std::string& out, const DacColour& colour) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d;%d;%d", eightBit(colour.red), eightBit(colour.green),
-                eightBit(colour.blue));
+// One colour as the SGR parameters of its mode, after "38;" or "48;" for
+// the extended forms.
+void appendColour(std::string& out, const DacColour& colour, bool foreground, ColourMode mode) {
+  const Rgb rgb = rgbOf(colour);
+  char text[24];
+  switch (mode) {
+    case ColourMode::kTrueColour:
+      std::snprintf(text, sizeof text, "%d;2;%d;%d;%d",
+                    foreground ? kExtendedForeground : kExtendedBackground, rgb.red, rgb.green,
+                    rgb.blue);
+      break;
+    case ColourMode::kXterm256:
+      std::snprintf(text, sizeof text, "%d;5;%d",
+                    foreground ? kExtendedForeground : kExtendedBackground, nearestXterm256(rgb));
+      break;
+    case ColourMode::kAnsi16: {
+      const int n = nearestAnsi16(rgb);
+      const int base = n < kAnsiBright ? kAnsiForeground : kAnsiBrightForeground;
+      std::snprintf(text, sizeof text, "%d",
+                    base + (foreground ? 0 : kAnsiBackgroundOffset) + n % kAnsiBright);
+      break;
+    }
+  }
   out += text;
 }
 
-void appendRendition(std::string& out, TextAttribute attribute, const Vga& vga) {
+void appendRendition(std::string& out, TextAttribute attribute, const Vga& vga, ColourMode mode) {
   const bool blinking = vga.blinkEnabled() && blinks(attribute);
   const int background =
       (attribute >> 4) & (vga.blinkEnabled() ? kBackgroundBits : kWideBackgroundBits);
-  out += blinking ? "\x1b[0;5;38;2;" : "\x1b[0;38;2;";
-  appendRgb(out, vga.colourOf(foregroundOf(attribute)));
-  out += ";48;2;";
-  appendRgb(out, vga.colourOf(background));
+  out += blinking ? "\x1b[0;5;" : "\x1b[0;";
+  appendColour(out, vga.colourOf(foregroundOf(attribute)), true, mode);
+  out += ';';
+  appendColour(out, vga.colourOf(background), false, mode);
   out += 'm';
 }
 
-void appendColourRow(std::string& out, const PageBuffer& page, std::int32_t row, const Vga& vga) {
+void appendColourRow(std::string& out, const PageBuffer& page, std::int32_t row, const Vga& vga,
+                     ColourMode mode) {
   const std::int32_t columns = usedColumns(page, row);
   for (std::int32_t column = 1; column <= columns; ++column) {
     const std::int32_t offset = cellOffset(column, row);
     // Every line starts from the reset, so its first cell always sets colours.
     if (column == 1 || page[offset + 1] != page[offset - 1]) {
-      appendRendition(out, page[offset + 1], vga);
+      appendRendition(out, page[offset + 1], vga, mode);
     }
     appendCp437AsUtf8(out, page[offset]);
   }
@@ -76,10 +98,11 @@ std::int32_t lastRowReached(const PageBuffer& page, std::int32_t loadedExtent) {
   return std::max(rowsBeforeExtent(loadedExtent), lowestUsedRow(page));
 }
 
-std::string renderColourText(const PageBuffer& page, std::int32_t loadedExtent, const Vga& vga) {
+std::string renderColourText(const PageBuffer& page, std::int32_t loadedExtent, const Vga& vga,
+                             ColourMode mode) {
   std::string out;
   const std::int32_t rows = lastRowReached(page, loadedExtent);
-  for (std::int32_t row = 1; row <= rows; ++row) appendColourRow(out, page, row, vga);
+  for (std::int32_t row = 1; row <= rows; ++row) appendColourRow(out, page, row, vga, mode);
   return out;
 }
 

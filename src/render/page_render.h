@@ -3,7 +3,7 @@
 //
 // Colour text: one line per page row from row 1 to the last row the art
 // reached, each cell's glyph as UTF-8 through the CP437 table and its
-// colours as 24-bit SGR, exactly as the VGA shows them (its DAC colours
+// colours as SGR (24-bit by default), exactly as the VGA shows them (its DAC colours
 // through the attribute mapping; with blinking enabled attribute bit 7 is
 // SGR 5 on a dark background). Trailing empty cells (character 0 on
 // attribute 0, which is what a cell no byte reached holds) are left out, and
@@ -19,6 +19,7 @@
 #include <string>
 
 #include "interpreter/page_buffer.h"
+#include "platform/host/terminal_colour.h"
 #include "platform/vga/vga.h"
 
 namespace halfblock {
@@ -28,7 +29,10 @@ namespace halfblock {
 // whichever lies further down.
 std::int32_t lastRowReached(const PageBuffer& page, std::int32_t loadedExtent);
 
-std::string renderColourText(const PageBuffer& page, std::int32_t loadedExtent, const Vga& vga);
+// The colours go out in the form the mode names: 24-bit, or the nearest of
+// xterm's fixed colours, or the nearest of the 16 ANSI colours.
+std::string renderColourText(const PageBuffer& page, std::int32_t loadedExtent, const Vga& vga,
+                             ColourMode mode = ColourMode::kTrueColour);
 
 std::string renderCellDump(const PageBuffer& page, std::int32_t loadedExtent);
 

@@ -2,16 +2,21 @@
 // interpreter and load loop as the viewer, and prints the page as colour
 // text for a modern terminal or as a cell dump.
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "core/printable_name.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/load_art.h"
 #include "platform/console/console.h"
+#include "platform/host/terminal_colour.h"
 #include "platform/vga/vga.h"
 #include "render/art_file.h"
 #include "render/headless_host.h"
@@ -25,15 +30,22 @@ constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 constexpr std::string_view kToolName = "halfblock-render";
 
+constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kColourOption = "--colour=";
+
 constexpr std::string_view kUsage =
-    "usage: halfblock-render [--cells] FILE\n"
+    "usage: halfblock-render [--cells | --colour=FORM] FILE\n"
     "\n"
     "Interprets FILE as text-mode ANSI art (CP437 characters and escape\n"
     "sequences, up to the first byte 26) into a page of 400 rows of 80 cells\n"
-    "and prints it.\n"
+    "and prints it. FILE - reads standard input.\n"
     "\n"
-    "  (default)  the page as UTF-8 text with 24-bit colours, one line per\n"
-    "             row up to the last row the art reached\n"
+    "  (default)  the page as UTF-8 text in colour, one line per row up to\n"
+    "             the last row the art reached; on a terminal in the colours\n"
+    "             COLORTERM and TERM say it has, else in 24-bit colours\n"
+    "  --colour=truecolor|256|16\n"
+    "             the colours in 24 bits, as xterm's 256 or as the 16 ANSI\n"
+    "             colours, wherever the output goes\n"
     "  --cells    'extent N', then 400 rows of 80 cells, each four hex\n"
     "             digits: character byte, attribute byte\n"
     "  --help     this text\n";
@@ -42,10 +54,18 @@ enum class OutputForm { kColourText, kCellDump };
 
 struct Request {
   OutputForm form = OutputForm::kColourText;
+  std::optional<ColourMode> colours;  // unset: decided by where the output goes
   std::string path;
   bool help = false;
   bool valid = false;
 };
+
+std::optional<ColourMode> colourModeNamed(std::string_view name) {
+  if (name == "truecolor") return ColourMode::kTrueColour;
+  if (name == "256") return ColourMode::kXterm256;
+  if (name == "16") return ColourMode::kAnsi16;
+  return std::nullopt;
+}
 
 Request parseArguments(int argc, char** argv) {
   Request request;
@@ -59,6 +79,9 @@ Request parseArguments(int argc, char** argv) {
       request.help = true;
     } else if (!optionsEnded && argument == "--cells") {
       request.form = OutputForm::kCellDump;
+    } else if (!optionsEnded && argument.starts_with(kColourOption)) {
+      request.colours = colourModeNamed(argument.substr(kColourOption.size()));
+      if (!request.colours) return request;
     } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
       return request;
     } else {
@@ -68,23 +91,6 @@ Request parseArguments(int argc, char** argv) {
   }
   request.valid = request.help || files == 1;
   return request;
-}
-
-// A name as it may safely be shown: anything but printable ASCII as \xNN,
-// so that a file name cannot act on the terminal.
-std::string printableName(std::string_view name) {
-  std::string out;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      out += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    }
-  }
-  return out;
 }
 
 void reportFailure(std::string_view what, const std::error_code& error) {
@@ -113,17 +119,34 @@ void loadFile(const std::string& path, LoadedArt& art) {
   if (interpreter.iceColoursAsked()) art.vga.setBlinkEnabled(false);
 }
 
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// A terminal gets the colours it says it has, as halfblock gives them; a
+// file or a pipe keeps every colour exactly.
+ColourMode outputColourMode(const Request& request) {
+  if (request.colours) return *request.colours;
+  if (::isatty(STDOUT_FILENO) == 0) return ColourMode::kTrueColour;
+  return detectColourMode(environment("COLORTERM"), environment("TERM"));
+}
+
 int run(const Request& request) {
+  const bool fromInput = request.path == kStandardInput;
+  // Standard input is opened anew through its name, so a pipe and a file read alike.
+  const std::string path = fromInput ? "/dev/stdin" : request.path;
   LoadedArt art;
   try {
-    loadFile(request.path, art);
+    loadFile(path, art);
   } catch (const std::system_error& failure) {
-    reportFailure(request.path, failure.code());
+    reportFailure(fromInput ? "standard input" : request.path, failure.code());
     return kFailure;
   }
-  const std::string out = request.form == OutputForm::kCellDump
-                              ? renderCellDump(*art.page, art.extent)
-                              : renderColourText(*art.page, art.extent, art.vga);
+  const std::string out =
+      request.form == OutputForm::kCellDump
+          ? renderCellDump(*art.page, art.extent)
+          : renderColourText(*art.page, art.extent, art.vga, outputColourMode(request));
   std::cout << out << std::flush;
   if (!std::cout) {
     reportFailure("standard output", std::make_error_code(std::errc::io_error));

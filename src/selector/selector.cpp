@@ -37,6 +37,12 @@ CatalogueIndex Selector::runSelector(bool reset) {
   }
 }
 
+void Selector::highlightEntry(CatalogueIndex a) {
+  const Move move = showEntry(a);
+  const std::int16_t row = to16(move.row);
+  state_ = {to16(move.first + kPageStep), row, a, row, a};
+}
+
 // The old highlight goes back to white only when the highlight moved to
 // another row of the same page; a scroll keeps it on its row, and a redrawn
 // page has already painted the old row white.

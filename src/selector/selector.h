@@ -72,6 +72,9 @@ class Selector {
   // (returns 0). reset true starts at the top of the list; reset false
   // resumes from state(). Leaves the foreground at 15.
   CatalogueIndex runSelector(bool reset);
+  // Leaves state() as if the list had jumped to entry a and its page had
+  // been drawn, so that the next run with reset false shows a highlighted.
+  void highlightEntry(CatalogueIndex a);
 
   // The first file whose name begins with the byte c, or 0. Drive entries
   // and directories never match.

@@ -1,37 +1,47 @@
 // halfblock: a full-screen browser and viewer for text-mode ANSI art.
-// It takes no arguments, reads no configuration and writes no files.
+// It reads no configuration and writes no files; the command line may name
+// the directory to start in or a file to show at once.
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/printable_name.h"
 #include "core/program_exit.h"
 #include "platform/disk/disk.h"
+#include "platform/disk/start_place.h"
 #include "platform/host/terminal_host.h"
 #include "platform/vga/vga.h"
+#include "shell/command_line.h"
 #include "shell/program.h"
 
 namespace {
 
+constexpr int kSuccess = 0;
 constexpr int kNotATerminal = 1;
+
+using halfblock::CommandLine;
 
 // The run itself; the terminal host is gone, and the terminal given back,
 // by the time any ProgramExit leaves here.
-int runOnTerminal(halfblock::Vga& vga) {
-  halfblock::Disk disk = halfblock::Disk::forThisMachine();
+int runOnTerminal(halfblock::Vga& vga, const halfblock::StartPlace& place) {
+  halfblock::Disk disk = place.directory.empty() ? halfblock::Disk::forThisMachine()
+                                                 : halfblock::Disk::forThisMachine(place.directory);
   halfblock::TerminalHost host(vga);
   // The catalogue tables are large; keep them off the stack.
   auto program = std::make_unique<halfblock::Program>(vga, host, disk);
-  return program->run();
+  return place.file ? program->run(*place.file) : program->run();
 }
 
-}  // namespace
-
-int main() {
+int run(const halfblock::StartPlace& place) {
   halfblock::Vga vga;
   try {
-    return runOnTerminal(vga);
+    return runOnTerminal(vga, place);
   } catch (const halfblock::ProgramExit& exit) {
     std::fputs(exit.report.c_str(), stdout);
     std::fflush(stdout);
@@ -41,4 +51,37 @@ int main() {
     std::fprintf(stderr, "halfblock: %s\n", failure.what());
     return kNotATerminal;
   }
+}
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "halfblock: %s\n", message.c_str());
+  return halfblock::kUsageExitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> words(argv + 1, argv + argc);
+  const CommandLine line = halfblock::parseCommandLine(words);
+  switch (line.action) {
+    case CommandLine::Action::kHelp:
+      std::fwrite(halfblock::kProgramUsage.data(), 1, halfblock::kProgramUsage.size(), stdout);
+      return kSuccess;
+    case CommandLine::Action::kVersion:
+      std::printf("halfblock %s\n", halfblock::kProgramVersion.data());
+      return kSuccess;
+    case CommandLine::Action::kUsageError:
+      return usageError(line.error);
+    case CommandLine::Action::kRun:
+      break;
+  }
+  // A name that is no place to start is found out before the terminal is touched.
+  halfblock::StartPlace place;
+  if (line.operand) {
+    place = halfblock::findStartPlace(*line.operand);
+    if (!place.error.empty()) {
+      return usageError(halfblock::printableName(*line.operand) + ": " + place.error);
+    }
+  }
+  return run(place);
 }

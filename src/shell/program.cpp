@@ -30,7 +30,14 @@ int Program::run() {
   return kNormalEnd;
 }
 
-void Program::startUp() {
+int Program::run(const ShortName& startFile) {
+  startOnFile(startFile);
+  mainLoop();
+  shutDown();
+  return kNormalEnd;
+}
+
+void Program::startModules() {
   console_.startConsole();
   fader_.savePalette();
   interpreter_.resetInterpreter();
@@ -38,6 +45,10 @@ void Program::startUp() {
   console_.hideCursor();
   selector_.state().pageAnchor = 1;
   quit_ = false;
+}
+
+void Program::startUp() {
+  startModules();
   fader_.fadeOut();
   whiteOnBlack();
   console_.copyToVideo(0, kSplashScreen);  // unseen: the palette is black
@@ -49,6 +60,30 @@ void Program::startUp() {
   fader_.fadeIn();
   selectorResult_ = selector_.runSelector(true);
   actOn(selectorResult_);
+}
+
+// No splash and no fades: the file is what the user asked to see. The list
+// comes up afterwards as it does after any view.
+void Program::startOnFile(const ShortName& file) {
+  startModules();
+  whiteOnBlack();
+  buildCatalogue();
+  const CatalogueIndex index = fileIndex(file);
+  if (index == 0) {
+    console_.copyToVideo(0, kSelectorScreen);
+    selectorResult_ = selector_.runSelector(true);
+  } else {
+    selector_.highlightEntry(index);
+    selectorResult_ = index;
+  }
+  actOn(selectorResult_);
+}
+
+CatalogueIndex Program::fileIndex(const ShortName& name) const {
+  for (int i = 1; i <= catalogue_.fileCount(); ++i) {
+    if (catalogue_.fileEntry(i).name == name) return static_cast<CatalogueIndex>(i);
+  }
+  return 0;
 }
 
 void Program::mainLoop() {

@@ -16,6 +16,7 @@
 #include "interpreter/interpreter.h"
 #include "platform/console/console.h"
 #include "platform/disk/disk.h"
+#include "platform/disk/short_names.h"
 #include "platform/host/host.h"
 #include "platform/vga/vga.h"
 #include "platform/vga/vga_ports.h"
@@ -32,12 +33,19 @@ class Program {
   // Start-up, main loop and shutdown; returns the exit code of the normal
   // end. A failed disk operation or Ctrl-Break ends it early by ProgramExit.
   int run();
+  // The same, but showing a file of the current directory at once, by its
+  // short name; Esc then goes to the list with that file highlighted. A
+  // file the catalogue has no slot for starts the list as run() does.
+  int run(const ShortName& startFile);
 
   const Catalogue& catalogue() const { return catalogue_; }
   const SelectorState& selectorState() const { return selector_.state(); }
 
  private:
+  void startModules();
   void startUp();
+  void startOnFile(const ShortName& file);
+  CatalogueIndex fileIndex(const ShortName& name) const;
   void mainLoop();
   void actOn(CatalogueIndex result);
   void shutDown();

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "screen_facts.h"
 #include "support/sauce_record.h"
 #include "support/temp_tree.h"
 #include "vterm_session.h"
@@ -31,16 +33,6 @@ std::string longArt() {
   return art + "\x1a" + testing_support::sauceRecord({"Forty Rows", "e2e artist", "e2e group"});
 }
 
-// The cells from a column on, as text (non-ASCII glyphs as '?').
-std::string textAt(const VtermScreen& s, int column, int row, int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) {
-    const char32_t ch = s.cell(c, row).character;
-    text += ch < 0x80 ? static_cast<char>(ch) : '?';
-  }
-  return text;
-}
-
 class ProgramE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,21 +41,25 @@ class ProgramE2eTest : public ::testing::Test {
     tree_.file("sub/inner.ans", "INNER\r\n");
   }
 
-  SessionOptions options() const {
+  // The program started in a directory, with its own arguments.
+  SessionOptions options(const fs::path& from, std::vector<std::string> arguments = {}) const {
     SessionOptions o;
     o.program = "/bin/sh";
-    o.arguments = {"-c", "cd \"$0\" && exec \"$1\"", tree_.root().string(), HB_PROGRAM};
+    o.arguments = {"-c", "cd \"$0\" && exec \"$@\"", from.string(), HB_PROGRAM};
+    o.arguments.insert(o.arguments.end(), arguments.begin(), arguments.end());
     o.environment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
     return o;
   }
+  SessionOptions options() const { return options(tree_.root()); }
 
   // The list row's text (columns 1-13, blanks dropped) is shown highlighted.
-  static VtermSession::Condition highlighted(int row, std::string name) {
-    return [row, name](const VtermScreen& s) {
-      std::string text = s.rowText(row).substr(0, 13);
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      return text == name && s.cell(1, row).foreground.rgb == kDarkGrey;
-    };
+  static ScreenFact highlighted(int row, std::string name) {
+    return {"row " + std::to_string(row) + " highlights " + name,
+            [row, name](const VtermScreen& s) {
+              std::string text = s.rowText(row).substr(0, 13);
+              while (!text.empty() && text.back() == ' ') text.pop_back();
+              return text == name && s.cell(1, row).foreground.rgb == kDarkGrey;
+            }};
   }
 
   testing_support::TempTree tree_;
@@ -71,53 +67,43 @@ class ProgramE2eTest : public ::testing::Test {
 
 TEST_F(ProgramE2eTest, BrowseViewChangeDirectoryAndLeave) {
   VtermSession session(options());
-
-  // The list, once the fade has brought it up fully.
-  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS"))) << session.screen().rowText(7);
   const VtermScreen& s = session.screen();
-  EXPECT_EQ(s.rowText(8).substr(0, 7), "ZED.ANS");
-  EXPECT_EQ(s.cell(1, 8).foreground.rgb, kWhite);
-  EXPECT_EQ(s.rowText(9).substr(0, 2), "C:");
-  EXPECT_EQ(s.rowText(12).substr(0, 4), "SUB\\");
-  EXPECT_EQ(textAt(s, 10, 21, 20), "e2e artist          ");
-  EXPECT_EQ(textAt(s, 15, 22, 21), "Forty Rows           ");
-  EXPECT_EQ(s.cell(10, 21).foreground.rgb, kDarkGrey);
-  EXPECT_EQ(s.cell(10, 21).background.rgb, kBlack);
+
+  // The list and the information box, once the fade has brought them up fully.
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS"), textIs(1, 8, "ZED.ANS"),
+                                  foregroundIs(1, 8, kWhite), textIs(1, 9, "C:"),
+                                  textIs(1, 12, "SUB\\"), textIs(10, 21, "e2e artist          "),
+                                  textIs(15, 22, "Forty Rows           "),
+                                  foregroundIs(10, 21, kDarkGrey), backgroundIs(10, 21, kBlack)}),
+            "");
 
   // View it: the first screen's glyphs and colours.
   session.send("\r");
-  ASSERT_TRUE(session.waitUntil(
-      [](const VtermScreen& v) { return v.rowText(1).find("R01") != std::string::npos; }));
-  EXPECT_EQ(s.cell(1, 1).character, U'\u2588');
-  EXPECT_EQ(s.cell(1, 1).foreground.rgb, kLightRed);
-  EXPECT_EQ(s.cell(2, 1).character, U'R');
-  EXPECT_EQ(s.cell(2, 1).foreground.rgb, kLightGrey);
-  EXPECT_EQ(s.cell(2, 1).background.rgb, kBlue);
-  EXPECT_EQ(textAt(s, 1, 25, 4), "?R25");
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), characterIs(1, 1, U'\u2588'),
+                                  foregroundIs(1, 1, kLightRed), characterIs(2, 1, U'R'),
+                                  foregroundIs(2, 1, kLightGrey), backgroundIs(2, 1, kBlue),
+                                  textIs(1, 25, "?R25")}),
+            "");
 
   // PgDn: the art has 40 rows, so 15 move.
   session.send("\x1b[6~");
-  ASSERT_TRUE(session.waitUntil(
-      [](const VtermScreen& v) { return v.rowText(25).find("R40") != std::string::npos; }));
-  EXPECT_NE(s.rowText(1).find("R16"), std::string::npos);
+  ASSERT_EQ(session.waitForFacts({rowHas(25, "R40"), rowHas(1, "R16")}), "");
 
   // Esc: back to the same highlighted entry.
   session.send("\x1b");
-  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS")));
-  EXPECT_EQ(s.cell(1, 8).foreground.rgb, kWhite);
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS"), foregroundIs(1, 8, kWhite)}), "");
 
   // End puts the highlight on the last entry, SUB\; Enter goes into it.
   session.send("\x1b[F");
-  ASSERT_TRUE(session.waitUntil(highlighted(12, "SUB\\")));
+  ASSERT_EQ(session.waitForFacts({highlighted(12, "SUB\\")}), "");
   session.send("\r");
-  ASSERT_TRUE(session.waitUntil(highlighted(7, "INNER.ANS")));
-  EXPECT_EQ(s.rowText(10).substr(0, 3), "..\\");
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "INNER.ANS"), textIs(1, 10, "..\\")}), "");
 
   // Down three times to "..", and back.
   session.send("\x1b[B\x1b[B\x1b[B");
-  ASSERT_TRUE(session.waitUntil(highlighted(10, "..\\")));
+  ASSERT_EQ(session.waitForFacts({highlighted(10, "..\\")}), "");
   session.send("\r");
-  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS")));
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS")}), "");
 
   // Esc leaves through the exit screen, with the terminal given back.
   session.send("\x1b");
@@ -131,9 +117,33 @@ TEST_F(ProgramE2eTest, BrowseViewChangeDirectoryAndLeave) {
   EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos);  // autowrap back on
 }
 
+TEST_F(ProgramE2eTest, ADirectoryOnTheCommandLineIsWhereTheListStarts) {
+  VtermSession session(options("/", {tree_.path("sub").string()}));
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "INNER.ANS"), textIs(1, 10, "..\\")}), "");
+  session.send("\x1b[B\x1b[B\x1b[B\r");
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS"), textIs(1, 12, "SUB\\")}), "");
+}
+
+TEST_F(ProgramE2eTest, AFileOnTheCommandLineIsShownAtOnceThenItsDirectoryListed) {
+  VtermSession session(options("/", {tree_.path("zed.ans").string()}));
+  ASSERT_EQ(session.waitForFacts(
+                {textIs(1, 1, "ZED"), foregroundIs(1, 1, kLightGrey), textIs(1, 2, "   ")}),
+            "");
+  EXPECT_EQ(session.output().find("starting"), std::string::npos) << "the splash came first";
+
+  session.send("\x1b");
+  ASSERT_EQ(session.waitForFacts({highlighted(8, "ZED.ANS"), textIs(1, 7, "ART.ANS"),
+                                  foregroundIs(1, 7, kWhite), textIs(1, 12, "SUB\\")}),
+            "");
+  session.send("\x1b");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
+
 TEST_F(ProgramE2eTest, CtrlCEndsWithCaretCAndCode255) {
   VtermSession session(options());
-  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS")));
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS")}), "");
   session.send("\x03");
   const auto status = session.waitForExit();
   ASSERT_TRUE(status.has_value());
@@ -144,9 +154,9 @@ TEST_F(ProgramE2eTest, CtrlCEndsWithCaretCAndCode255) {
 
 TEST_F(ProgramE2eTest, AFailedChangeOfDirectoryReportsTheRuntimeError) {
   VtermSession session(options());
-  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS")));
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS")}), "");
   session.send("\x1b[F");
-  ASSERT_TRUE(session.waitUntil(highlighted(12, "SUB\\")));
+  ASSERT_EQ(session.waitForFacts({highlighted(12, "SUB\\")}), "");
   fs::remove_all(tree_.path("sub"));
   session.send("\r");
   const auto status = session.waitForExit();

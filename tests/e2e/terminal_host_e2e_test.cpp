@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_facts.h"
 #include "vterm_session.h"
 
 namespace halfblock::e2e {
@@ -60,6 +61,30 @@ bool titleShown(const VtermScreen& s) {
   return s.rowText(1).starts_with(kTitle);
 }
 
+const ScreenFact kTitleShown{"title shown", titleShown};
+const ScreenFact kTitleGone{"title gone", [](const VtermScreen& s) { return !s.contains(kTitle); }};
+const ScreenFact kNoticeShown{"notice shown",
+                              [](const VtermScreen& s) { return s.contains(kNotice); }};
+const ScreenFact kNoticeGone{"notice gone",
+                             [](const VtermScreen& s) { return !s.contains(kNotice); }};
+
+// The cell at a place shows nothing but black.
+ScreenFact blackAt(int column, int row) {
+  return {cellName(column, row) + " black", [column, row](const VtermScreen& s) {
+            const ScreenCell c = s.cell(column, row);
+            return c.character == U' ' && c.background.rgb == CellRgb{} && !c.background.isDefault;
+          }};
+}
+
+ScreenFact colourIndexes(int column, int row, int foreground, int background) {
+  return {cellName(column, row) + " colours " + std::to_string(foreground) + " on " +
+              std::to_string(background),
+          [=](const VtermScreen& s) {
+            const ScreenCell c = s.cell(column, row);
+            return c.foreground.index == foreground && c.background.index == background;
+          }};
+}
+
 std::size_t count(const std::string& text, std::string_view part) {
   std::size_t n = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -82,7 +107,6 @@ void expectGivenBack(const VtermSession& session) {
 
 TEST(TerminalHostEndToEnd, KnownCellsShowTheirGlyphsAndExactColours) {
   VtermSession session(demo());
-  ASSERT_TRUE(session.waitUntil(titleShown));
   struct Row {
     const char* name;
     int column;
@@ -103,35 +127,36 @@ TEST(TerminalHostEndToEnd, KnownCellsShowTheirGlyphsAndExactColours) {
       {"the bell byte is a bullet", 7, 2, U'\u2022', 7, 0, false},
       {"the CR byte is a note", 8, 2, U'\u266A', 7, 0, false},
   };
+  ScreenFacts facts = {kTitleShown, {"cursor shown at 20,3", [](const VtermScreen& s) {
+                                       const ScreenCursor c = s.cursor();
+                                       return c.visible && c.column == 20 && c.row == 3;
+                                     }}};
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    const ScreenCell cell = session.screen().cell(r.column, r.row);
-    EXPECT_EQ(cell.character, r.character);
-    if (r.foreground >= 0) {
-      EXPECT_EQ(cell.foreground.rgb, kVgaColours[r.foreground]);
-    }
-    EXPECT_EQ(cell.background.rgb, kVgaColours[r.background]);
-    EXPECT_FALSE(cell.background.isDefault);
-    EXPECT_EQ(cell.blink, r.blink);
+    facts.push_back({r.name, [r](const VtermScreen& s) {
+                       const ScreenCell cell = s.cell(r.column, r.row);
+                       return cell.character == r.character &&
+                              (r.foreground < 0 ||
+                               cell.foreground.rgb == kVgaColours[r.foreground]) &&
+                              cell.background.rgb == kVgaColours[r.background] &&
+                              !cell.background.isDefault && cell.blink == r.blink;
+                     }});
   }
-  const ScreenCursor cursor = session.screen().cursor();
-  EXPECT_TRUE(cursor.visible);
-  EXPECT_EQ(cursor.column, 20);
-  EXPECT_EQ(cursor.row, 3);
+  EXPECT_EQ(session.waitForFacts(facts), "");
 }
 
 TEST(TerminalHostEndToEnd, PaletteAndBlinkChangesRepaintInTheNewColours) {
   VtermSession session(demo());
   ASSERT_TRUE(session.waitUntil(titleShown));
   session.send("p");
-  ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) {
-    return s.cell(1, 1).background.rgb == CellRgb{255, 0, 0};
-  }));
-  EXPECT_EQ(session.screen().cell(1, 1).foreground.rgb, kVgaColours[14]);
+  ASSERT_EQ(
+      session.waitForFacts({backgroundIs(1, 1, {255, 0, 0}), foregroundIs(1, 1, kVgaColours[14])}),
+      "");
   session.send("b");
   // Blink off: bit 7 makes the background bright (colour 9) instead.
-  ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) { return !s.cell(5, 2).blink; }));
-  EXPECT_EQ(session.screen().cell(5, 2).background.rgb, kVgaColours[9]);
+  ASSERT_EQ(session.waitForFacts(
+                {{"cell 5,2 steady", [](const VtermScreen& s) { return !s.cell(5, 2).blink; }},
+                 backgroundIs(5, 2, kVgaColours[9])}),
+            "");
 }
 
 TEST(TerminalHostEndToEnd, ColoursWithoutTruecolourComeFromTheFixedPalettes) {
@@ -149,10 +174,8 @@ TEST(TerminalHostEndToEnd, ColoursWithoutTruecolourComeFromTheFixedPalettes) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     VtermSession session(demo(80, 25, r.environment));
-    ASSERT_TRUE(session.waitUntil(titleShown));
-    const ScreenCell cell = session.screen().cell(1, 1);
-    EXPECT_EQ(cell.foreground.index, r.foreground);
-    EXPECT_EQ(cell.background.index, r.background);
+    EXPECT_EQ(session.waitForFacts({kTitleShown, colourIndexes(1, 1, r.foreground, r.background)}),
+              "");
   }
 }
 
@@ -188,19 +211,16 @@ TEST(TerminalHostEndToEnd, OneRowScrollGoesOutAsATerminalScroll) {
   ASSERT_TRUE(session.waitForText("row 25"));
   const std::size_t before = session.output().size();
   session.send("s");
-  ASSERT_TRUE(session.waitForText("row 26"));
+  ASSERT_EQ(session.waitForFacts({characterIs(1, 1, U'\u2588'),  // row 2 moved up
+                                  textIs(1, 2, "row 03"), textIs(1, 24, "row 25"),
+                                  textIs(1, 25, "row 26")}),
+            "");
   const std::string scroll = session.output().substr(before);
   EXPECT_NE(scroll.find("\x1b"
                         "D"),
             std::string::npos)
       << "no terminal scroll";
   EXPECT_LT(scroll.size(), before * 15 / 100);
-
-  const VtermScreen& s = session.screen();
-  EXPECT_EQ(s.cell(1, 1).character, U'\u2588');  // row 2 moved up
-  EXPECT_TRUE(s.rowText(2).starts_with("row 03"));
-  EXPECT_TRUE(s.rowText(24).starts_with("row 25"));
-  EXPECT_TRUE(s.rowText(25).starts_with("row 26"));
 }
 
 TEST(TerminalHostEndToEnd, CtrlBreakEndsWithCaretCAnd255OnARestoredTerminal) {
@@ -267,17 +287,53 @@ TEST(TerminalHostEndToEnd, NormalEndRestoresTheTerminal) {
 
 TEST(TerminalHostEndToEnd, SmallTerminalShowsTheNoticeUntilItGrows) {
   VtermSession session(demo(79, 24));
-  ASSERT_TRUE(session.waitForText(kNotice));
-  EXPECT_FALSE(session.screen().contains(kTitle));
-  EXPECT_FALSE(session.screen().cursor().visible);
+  ASSERT_EQ(session.waitForFacts({kNoticeShown, kTitleGone, cursorShown(false)}), "");
 
   session.resize(80, 25);
-  ASSERT_TRUE(session.waitUntil(titleShown));
-  EXPECT_FALSE(session.screen().contains(kNotice));
-  EXPECT_EQ(session.screen().cell(1, 2).character, U'\u2588');
+  ASSERT_EQ(session.waitForFacts({kTitleShown, kNoticeGone, characterIs(1, 2, U'\u2588')}), "");
 
   session.resize(80, 24);
-  EXPECT_TRUE(session.waitForText(kNotice));
+  EXPECT_EQ(session.waitForFacts({kNoticeShown, kTitleGone}), "");
+}
+
+ScreenFact noticeOfSize(int columns, int rows) {
+  const std::string now =
+      "It is " + std::to_string(columns) + " \u00d7 " + std::to_string(rows) + " now.";
+  return {"notice of " + now, [now](const VtermScreen& s) {
+            return s.contains(kNotice) && s.contains(now) && s.contains("Ctrl-C leaves.");
+          }};
+}
+
+// A resize the program has drawn the notice for has been seen after every
+// byte sent before it, so a key sent before it has had its chance to act.
+TEST(TerminalHostEndToEnd, KeysTypedAtTheNoticeWaitUntilTheScreenFits) {
+  VtermSession session(demo(80, 24));
+  ASSERT_EQ(session.waitForFacts({noticeOfSize(80, 24), kTitleGone}), "");
+  session.send("s");  // each s scrolls a row and writes the next "row NN"
+  session.resize(79, 23);
+  ASSERT_EQ(session.waitForFacts({noticeOfSize(79, 23)}), "");
+  session.send("s");
+  session.resize(80, 25);
+  // Both were kept, and act in turn once the screen fits.
+  EXPECT_EQ(session.waitForFacts({kNoticeGone, textIs(1, 1, "row 03"), textIs(1, 24, "row 26"),
+                                  textIs(1, 25, "row 27")}),
+            "");
+}
+
+TEST(TerminalHostEndToEnd, CtrlCLeavesFromTheNoticeBeforeTheKeysWaitingThere) {
+  VtermSession session(demo(80, 24));
+  ASSERT_EQ(session.waitForFacts({noticeOfSize(80, 24)}), "");
+  session.send("q");  // would end the program normally, with 0
+  session.resize(79, 24);
+  ASSERT_EQ(session.waitForFacts({noticeOfSize(79, 24)}), "");
+  session.send("\x03");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 255);
+  EXPECT_FALSE(session.screen().altScreen());
+  EXPECT_TRUE(session.screen().cursor().visible);
+  EXPECT_TRUE(session.screen().contains("^C"));
 }
 
 TEST(TerminalHostEndToEnd, LargerTerminalShowsTheScreenTopLeftWithBlackAround) {
@@ -288,16 +344,9 @@ TEST(TerminalHostEndToEnd, LargerTerminalShowsTheScreenTopLeftWithBlackAround) {
     return s.cell(1, 1).background.rgb == CellRgb{255, 0, 0};
   }));
   session.send("s");
-  ASSERT_TRUE(session.waitForText("row 26"));
-  const VtermScreen& s = session.screen();
-  for (const auto& [column, row] :
-       std::vector<std::pair<int, int>>{{81, 1}, {100, 25}, {1, 26}, {100, 30}}) {
-    SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
-    EXPECT_EQ(s.cell(column, row).character, U' ');
-    EXPECT_EQ(s.cell(column, row).background.rgb, (CellRgb{0, 0, 0}));
-    EXPECT_FALSE(s.cell(column, row).background.isDefault);
-  }
-  EXPECT_TRUE(s.rowText(25).starts_with("row 26"));
+  EXPECT_EQ(session.waitForFacts({textIs(1, 25, "row 26"), blackAt(81, 1), blackAt(100, 25),
+                                  blackAt(1, 26), blackAt(100, 30)}),
+            "");
 }
 
 TEST(TerminalHostEndToEnd, CtrlZGivesTheTerminalBackAndResumesWithAFullRepaint) {
@@ -306,15 +355,18 @@ TEST(TerminalHostEndToEnd, CtrlZGivesTheTerminalBackAndResumesWithAFullRepaint) 
   session.send("\x1a");
   // The pseudo-terminal's process group has no shell, so the kernel does
   // not stop it: the program gives the terminal back and takes it again.
-  ASSERT_TRUE(session.waitUntil([&session](const VtermScreen& s) {
-    return count(session.output(), "\x1b[?1049h") == 2 && titleShown(s);
-  }));
+  ASSERT_EQ(session.waitForFacts({{"taken again",
+                                   [&session](const VtermScreen& s) {
+                                     return count(session.output(), "\x1b[?1049h") == 2 &&
+                                            s.altScreen();
+                                   }},
+                                  kTitleShown,
+                                  characterIs(1, 2, U'\u2588')}),
+            "");
   const std::string& out = session.output();
   const auto givenBack = out.find("\x1b[?1049l");
   ASSERT_NE(givenBack, std::string::npos);
   EXPECT_LT(givenBack, out.rfind("\x1b[?1049h"));
-  EXPECT_EQ(session.screen().cell(1, 2).character, U'\u2588');
-  EXPECT_TRUE(session.screen().altScreen());
 }
 
 TEST(TerminalHostEndToEnd, FadeKeepsGoingWhileTheTerminalTakesNoOutput) {

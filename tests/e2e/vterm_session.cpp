@@ -172,6 +172,20 @@ bool VtermSession::waitForText(std::string_view text, std::chrono::milliseconds 
   return waitUntil([text](const VtermScreen& s) { return s.contains(text); }, timeout);
 }
 
+std::string VtermSession::waitForFacts(const ScreenFacts& facts,
+                                       std::chrono::milliseconds timeout) {
+  const auto allHold = [&facts](const VtermScreen& s) {
+    return std::all_of(facts.begin(), facts.end(),
+                       [&s](const ScreenFact& f) { return f.holds(s); });
+  };
+  waitUntil(allHold, timeout);
+  std::string failing;
+  for (const ScreenFact& f : facts) {
+    if (!f.holds(screen_)) failing += f.name + '\n';
+  }
+  return failing;
+}
+
 std::optional<ExitStatus> VtermSession::waitForExit(std::chrono::milliseconds timeout) {
   if (status_) return status_;
   const Instant deadline = std::chrono::steady_clock::now() + timeout;

@@ -9,6 +9,9 @@
 //   ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) {
 //     return s.cell(1, 1).character == U'\u2588';
 //   }));
+//   EXPECT_EQ(session.waitForFacts({                // the whole state, then say what is off
+//       {"title", [](const VtermScreen& s) { return s.rowText(1).starts_with("Ready"); }},
+//       {"cursor hidden", [](const VtermScreen& s) { return !s.cursor().visible; }}}), "");
 //   session.resize(79, 24);                       // TIOCSWINSZ: the kernel sends SIGWINCH
 //   auto status = session.waitForExit();          // nullopt if it did not end in time
 //   session.output();                             // every byte the program wrote
@@ -43,6 +46,14 @@ struct SessionOptions {
   int rows = 25;
 };
 
+// One named fact about the screen. libvterm shows frames half drawn, so a
+// test waits for all the facts it checks at once, never for one of them.
+struct ScreenFact {
+  std::string name;
+  std::function<bool(const VtermScreen&)> holds;
+};
+using ScreenFacts = std::vector<ScreenFact>;
+
 struct ExitStatus {
   bool exited = false;  // ended by exit(); otherwise killed by a signal
   int code = 0;         // the exit code when exited
@@ -71,6 +82,9 @@ class VtermSession {
   // or the program has closed the terminal without it holding (false).
   bool waitUntil(const Condition& holds, std::chrono::milliseconds timeout = kTimeout);
   bool waitForText(std::string_view text, std::chrono::milliseconds timeout = kTimeout);
+  // Waits until every fact holds; then the names of those that do not, one
+  // a line (empty when all hold).
+  std::string waitForFacts(const ScreenFacts& facts, std::chrono::milliseconds timeout = kTimeout);
   // Reads all output until the program ends, then its status; nullopt when
   // it has not ended within the timeout.
   std::optional<ExitStatus> waitForExit(std::chrono::milliseconds timeout = kTimeout);

@@ -363,19 +363,33 @@ TEST(TerminalRenderer, SmallTerminalShowsTheNoticeUntilItGrows) {
   struct Row {
     const char* name;
     TerminalSize size;
-    std::string_view shown;
+    std::vector<std::string> shown;  // the rows from the top; the rest stay blank
   };
   const std::vector<Row> rows = {
-      {"one column short", {79, 25}, kSmallTerminalNotice},
-      {"one row short", {80, 24}, kSmallTerminalNotice},
-      {"narrower than the notice", {20, 5}, "Please enlarge the t"},
+      {"one column short",
+       {79, 25},
+       {std::string(kSmallTerminalNotice), "It is 79 \u00d7 25 now.", "Ctrl-C leaves."}},
+      {"one row short",
+       {80, 24},
+       {std::string(kSmallTerminalNotice), "It is 80 \u00d7 24 now.", "Ctrl-C leaves."}},
+      {"narrower than the notice",
+       {20, 5},
+       {"Please enlarge the t", "It is 20 \u00d7 5 now.", "Ctrl-C leaves."}},
+      {"a UTF-8 sign at the cut stays whole", {9, 3}, {"Please en", "It is 9 \u00d7", "Ctrl-C le"}},
+      {"lower than the notice",
+       {40, 2},
+       {"Please enlarge the terminal to at least", "It is 40 \u00d7 2 now."}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     VtermScreen screen(r.size.columns, r.size.rows);
     screen.feed(render(renderer, vga, r.size));
-    EXPECT_TRUE(screen.rowText(1).starts_with(r.shown));
-    EXPECT_EQ(screen.rowText(2), std::string(r.size.columns, ' '));
+    for (int row = 1; row <= r.size.rows; ++row) {
+      std::string expected = row <= static_cast<int>(r.shown.size()) ? r.shown[row - 1] : "";
+      std::string text = screen.rowText(row);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      EXPECT_EQ(text, expected) << "row " << row;
+    }
     EXPECT_FALSE(screen.cursor().visible);
     EXPECT_EQ(render(renderer, vga, r.size), "");
   }

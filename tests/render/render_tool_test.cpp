@@ -1,19 +1,15 @@
 // halfblock-render as a program: real files in a temporary directory, its
 // output and exit code as a shell would see them.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/sauce_record.h"
 #include "support/temp_tree.h"
 
@@ -24,16 +20,8 @@ namespace fs = std::filesystem;
 
 #define ESC "\x1b"
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ProgramRun;
+using ToolRun = ProgramRun;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -49,35 +37,15 @@ class RenderToolTest : public testing::Test {
     return tree_.path(name);
   }
 
-  ToolRun run(std::vector<std::string> arguments) {
-    const fs::path outPath = tree_.root() / "stdout";
-    const fs::path errPath = tree_.root() / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    arguments.insert(arguments.begin(), HALFBLOCK_RENDER_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    ToolRun result;
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << argv[0];
-      return result;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readWhole(outPath);
-    result.err = readWhole(errPath);
-    return result;
+  ToolRun run(std::vector<std::string> arguments, const fs::path& input = "/dev/null",
+              std::vector<std::pair<std::string, std::string>> environment = {}) {
+    const ToolRun r = testing_support::runProgram({.program = HALFBLOCK_RENDER_PATH,
+                                                   .arguments = std::move(arguments),
+                                                   .scratch = tree_.root(),
+                                                   .input = input,
+                                                   .environment = std::move(environment)});
+    if (r.exitCode < 0) ADD_FAILURE() << "cannot run " << HALFBLOCK_RENDER_PATH;
+    return r;
   }
 
   testing_support::TempTree tree_;
@@ -243,18 +211,60 @@ TEST_F(RenderToolTest, ANameIsShownWithoutItsControlBytes) {
 TEST_F(RenderToolTest, HelpPrintsUsage) {
   const ToolRun r = run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.rfind("usage: halfblock-render [--cells] FILE\n", 0), 0u);
+  EXPECT_EQ(r.out.rfind("usage: halfblock-render [--cells | --colour=FORM] FILE\n", 0), 0u);
   EXPECT_EQ(r.err, "");
 }
 
 TEST_F(RenderToolTest, WrongUsagePrintsUsageAsAnError) {
-  for (const auto& arguments :
-       std::vector<std::vector<std::string>>{{}, {"--colour", "art.ans"}, {"one.ans", "two.ans"}}) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {}, {"--colour", "art.ans"}, {"--colour=88", "art.ans"}, {"one.ans", "two.ans"}}) {
     const ToolRun r = run(arguments);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("usage: ", 0), 0u);
   }
+}
+
+TEST_F(RenderToolTest, ColoursTakeTheFormAskedForAndStay24BitOffATerminal) {
+  const fs::path art = writeFile("red.ans", "A" ESC "[1;31mB");
+  struct Form {
+    const char* name;
+    std::vector<std::string> options;
+    std::string out;
+  };
+  const std::vector<Form> forms = {
+      {"a file keeps every colour, whatever the terminal",
+       {},
+       ESC "[0;38;2;170;170;170;48;2;0;0;0mA" ESC "[0;38;2;255;85;85;48;2;0;0;0mB" ESC "[0m\n"},
+      {"truecolor",
+       {"--colour=truecolor"},
+       ESC "[0;38;2;170;170;170;48;2;0;0;0mA" ESC "[0;38;2;255;85;85;48;2;0;0;0mB" ESC "[0m\n"},
+      {"xterm's fixed colours",
+       {"--colour=256"},
+       ESC "[0;38;5;248;48;5;16mA" ESC "[0;38;5;203;48;5;16mB" ESC "[0m\n"},
+      {"the 16 ANSI colours", {"--colour=16"}, ESC "[0;37;40mA" ESC "[0;91;40mB" ESC "[0m\n"},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string> arguments = f.options;
+    arguments.push_back(art.string());
+    const ToolRun r = run(arguments, "/dev/null", {{"TERM", "xterm"}, {"COLORTERM", ""}});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, f.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(RenderToolTest, ADashReadsStandardInput) {
+  const fs::path art = writeFile("input.ans", "I" ESC
+                                              "[1;31mN\x1a"
+                                              "after the end");
+  const ToolRun fromInput = run({"--cells", "-"}, art);
+  const ToolRun fromFile = run({"--cells", art.string()});
+  EXPECT_EQ(fromInput.exitCode, 0);
+  EXPECT_EQ(fromInput.err, "");
+  EXPECT_EQ(linesOf(fromInput.out).at(1).substr(0, 9), "4907 4E0C");
+  EXPECT_EQ(fromInput.out, fromFile.out);
 }
 
 TEST_F(RenderToolTest, AFileNamedLikeAnOptionFollowsADoubleDash) {

@@ -140,12 +140,16 @@ Disk::Disk(DriveMap drives, int current, const fs::path& startDirectory) {
 }
 
 Disk Disk::forThisMachine() {
-  DriveMap drives;
-  drives.roots[kDriveC] = "/";
   std::error_code error;
   fs::path start = fs::current_path(error);
   if (error) start = "/";
-  return Disk(std::move(drives), kDriveC, start);
+  return forThisMachine(start);
+}
+
+Disk Disk::forThisMachine(const fs::path& startDirectory) {
+  DriveMap drives;
+  drives.roots[kDriveC] = "/";
+  return Disk(std::move(drives), kDriveC, startDirectory);
 }
 
 // --- search ---------------------------------------------------------------

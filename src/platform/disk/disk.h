@@ -153,6 +153,8 @@ class Disk {
   // The program's map: C: is the root of the file system and its current
   // directory the working directory.
   static Disk forThisMachine();
+  // The same map, with C:'s current directory at start given instead.
+  static Disk forThisMachine(const std::filesystem::path& startDirectory);
 
   // Directory search of the current directory of the current drive.
   int findFirst(std::string_view pattern, std::uint8_t mask, SearchResult& result);

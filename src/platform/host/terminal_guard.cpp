@@ -219,7 +219,7 @@ struct TerminalGuard::Installed {
 TerminalGuard::TerminalGuard(int input, int output, bool linuxConsole)
     : installed_(std::make_unique<Installed>()) {
   if (!::isatty(input) || !::isatty(output)) {
-    throw std::runtime_error("halfblock needs a terminal: standard input and output must be one");
+    throw std::runtime_error("standard input and output must be a terminal");
   }
   if (signalShared.armed) throw std::logic_error("another TerminalGuard owns the terminal");
   termios saved{};

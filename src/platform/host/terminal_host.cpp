@@ -64,7 +64,8 @@ int TerminalHost::readKeyChar() {
       breakPending_ = false;
       return kBreakSignal;
     }
-    if (!characters_.empty()) {
+    // Keys typed while the notice is up wait for the screen they are meant for.
+    if (!characters_.empty() && screenFits(size_)) {
       const int c = characters_.front();
       characters_.pop_front();
       return c;

@@ -14,6 +14,8 @@
 // Ctrl-Z suspends the program with the terminal given back; on resuming the
 // screen is repainted in full. A terminal whose input is closed can give no
 // more keys: it counts as Ctrl-Break, which ends the program.
+// While the terminal is too small for the screen, keys are kept unread
+// until it has grown; Ctrl-C still leaves.
 //
 // Colours: see detectColourMode. The tone and the bell are the terminal's
 // bell; a tone has no length to stop.

@@ -1,5 +1,6 @@
 #include "platform/host/terminal_renderer.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/cp437.h"
@@ -12,7 +13,6 @@ constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
 constexpr std::string_view kEndUpdate = "\x1b[?2026l";
 constexpr std::string_view kResetPen = "\x1b[0m";
 constexpr std::string_view kEraseScreen = "\x1b[2J";
-constexpr std::string_view kHome = "\x1b[H";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kWholeScreenRegion = "\x1b[r";
@@ -47,9 +47,15 @@ constexpr int indexOf(int column, int row) {
 
 }  // namespace
 
+std::array<std::string, 3> smallTerminalLines(TerminalSize size) {
+  return {std::string(kSmallTerminalNotice),
+          "It is " + std::to_string(size.columns) + " \u00d7 " + std::to_string(size.rows) + " now.",
+          std::string(kSmallTerminalLeave)};
+}
+
 void TerminalRenderer::render(const Vga& vga, TerminalSize size, std::string& out) {
   std::string body;
-  if (size.columns < kScreenColumns || size.rows < kScreenRows) {
+  if (!screenFits(size)) {
     renderNotice(size, body);
   } else {
     renderScreen(vga, size, body);
@@ -107,13 +113,18 @@ void TerminalRenderer::renderNotice(TerminalSize size, std::string& body) {
   if (shown_ == Shown::kNotice && shownSize_ == size) return;
   body += kResetPen;
   body += kEraseScreen;
-  body += kHome;
-  // Cut to the width by characters, so no UTF-8 sequence is split.
-  int room = size.columns;
-  for (char c : kSmallTerminalNotice) {
-    const bool startsCharacter = (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
-    if (startsCharacter && room-- == 0) break;
-    body += c;
+  const auto lines = smallTerminalLines(size);
+  for (int row = 1; row <= std::min(size.rows, static_cast<int>(lines.size())); ++row) {
+    body += "\x1b[";
+    appendNumber(body, row);
+    body += 'H';
+    // Cut to the width by characters, so no UTF-8 sequence is split.
+    int room = size.columns;
+    for (char c : lines[row - 1]) {
+      const bool startsCharacter = (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+      if (startsCharacter && room-- == 0) break;
+      body += c;
+    }
   }
   body += kHideCursor;
   shown_ = Shown::kNotice;

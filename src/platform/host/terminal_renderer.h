@@ -16,7 +16,7 @@
 //   the one new row.
 // - The screen sits at the terminal's top left with black around it. A
 //   terminal smaller than 80x25 shows a one-line notice instead until it
-//   grows.
+//   grows, saying the size it needs and has and that Ctrl-C leaves.
 // - Autowrap is expected off, so the bottom-right cell never scrolls.
 
 #include <array>
@@ -38,7 +38,17 @@ struct TerminalSize {
 };
 
 inline constexpr std::string_view kSmallTerminalNotice =
-    "Please enlarge the terminal to at least 80 \u00d7 25";
+    "Please enlarge the terminal to at least 80 \u00d7 25.";
+inline constexpr std::string_view kSmallTerminalLeave = "Ctrl-C leaves.";
+
+// Whether the 80x25 screen fits on a terminal of this size.
+constexpr bool screenFits(TerminalSize size) {
+  return size.columns >= kScreenColumns && size.rows >= kScreenRows;
+}
+
+// The notice's lines for a terminal of this size, top row first: what is
+// needed, the size it has now, and the way out.
+std::array<std::string, 3> smallTerminalLines(TerminalSize size);
 
 class TerminalRenderer {
  public:

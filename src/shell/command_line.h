@@ -1,0 +1,47 @@
+#pragma once
+// The program's command line:
+//
+//   halfblock [DIR | FILE]      start in DIR, or show FILE at once
+//   halfblock --help | -h       usage on standard output
+//   halfblock --version         "halfblock VERSION"
+//
+// "--" ends the options, so a name that begins with "-" can follow it.
+// Parsing only reads the words; whether the operand names a place is for
+// the caller to find out.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace halfblock {
+
+inline constexpr std::string_view kProgramVersion = HALFBLOCK_VERSION;
+inline constexpr int kUsageExitCode = 2;
+
+inline constexpr std::string_view kProgramUsage =
+    "usage: halfblock [DIR | FILE]\n"
+    "\n"
+    "A full-screen browser and viewer for text-mode ANSI art, on an 80 x 25\n"
+    "terminal. Starts in DIR (by default the current directory), or shows\n"
+    "FILE at once; Esc then goes to the list of its directory.\n"
+    "\n"
+    "Keys in the list: Up, Down, PgUp, PgDn, Home, End, a letter to jump to\n"
+    "the first file with that initial, Enter to view or to change directory,\n"
+    "Esc to leave. In a view: Up, Down, PgUp, PgDn, Esc. Ctrl-C leaves at\n"
+    "once.\n"
+    "\n"
+    "  -h, --help  this text\n"
+    "  --version   the program's version\n";
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  std::optional<std::string> operand;  // the DIR or FILE to start at
+  std::string error;                   // one line, for a usage error
+};
+
+// The words after the program's own name.
+CommandLine parseCommandLine(std::span<const std::string_view> words);
+
+}  // namespace halfblock

@@ -1,0 +1,112 @@
+// The program's command line, as a shell would see it: each form's exit
+// code and output. Off a terminal a form that would start the program ends
+// with the terminal error (1), which shows that it got that far; every
+// usage error (2) comes before the terminal is touched.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_tree.h"
+
+namespace halfblock {
+namespace {
+
+constexpr int kStarts = 1;
+constexpr int kUsage = 2;
+constexpr const char* kNoTerminal = "halfblock: standard input and output must be a terminal\n";
+
+struct Form {
+  const char* name;
+  std::vector<std::string> arguments;  // "@" stands for the temporary tree
+  int exitCode;
+  std::string out;  // what standard output begins with
+  std::string err;  // standard error, whole
+};
+
+class CommandLineTest : public testing::TestWithParam<Form> {
+ protected:
+  void SetUp() override {
+    tree_.file("art.ans", "ART\r\n");
+    tree_.directory("-dir");
+    ::mkfifo(tree_.path("pipe").c_str(), 0600);
+  }
+
+  std::string expand(const std::string& text) const {
+    std::string out = text;
+    for (auto at = out.find('@'); at != std::string::npos; at = out.find('@', at + 1)) {
+      out.replace(at, 1, tree_.root().string());
+    }
+    return out;
+  }
+
+  testing_support::TempTree tree_;
+};
+
+TEST_P(CommandLineTest, GivesItsExitCodeAndOutput) {
+  const Form& form = GetParam();
+  std::vector<std::string> arguments;
+  for (const std::string& a : form.arguments) arguments.push_back(expand(a));
+  testing_support::TempTree scratch;
+  const testing_support::ProgramRun r = testing_support::runProgram({.program = HB_PROGRAM,
+                                                                     .arguments = arguments,
+                                                                     .scratch = scratch.root(),
+                                                                     .environment = {}});
+  EXPECT_EQ(r.exitCode, form.exitCode);
+  EXPECT_TRUE(r.out.starts_with(form.out)) << r.out;
+  if (form.out.empty()) {
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(r.err, expand(form.err));
+}
+
+const std::string kUsageStart = "usage: halfblock [DIR | FILE]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CommandLineTest,
+    testing::Values(
+        Form{"Help", {"--help"}, 0, kUsageStart, ""}, Form{"ShortHelp", {"-h"}, 0, kUsageStart, ""},
+        Form{"HelpWinsOverAnOperand", {"@/art.ans", "--help"}, 0, kUsageStart, ""},
+        Form{"Version", {"--version"}, 0, "halfblock " HALFBLOCK_VERSION "\n", ""},
+        Form{"NoOperandStarts", {}, kStarts, "", kNoTerminal},
+        Form{"DirectoryStarts", {"@"}, kStarts, "", kNoTerminal},
+        Form{"FileStarts", {"@/art.ans"}, kStarts, "", kNoTerminal},
+        Form{"DashNameAfterDoubleDashStarts", {"--", "@/-dir"}, kStarts, "", kNoTerminal},
+        Form{"MissingPath",
+             {"@/none"},
+             kUsage,
+             "",
+             "halfblock: @/none: No such file or directory\n"},
+        Form{"NotADirectoryOrFile",
+             {"@/pipe"},
+             kUsage,
+             "",
+             "halfblock: @/pipe: not a directory or a regular file\n"},
+        Form{"FileUsedAsDirectory",
+             {"@/art.ans/"},
+             kUsage,
+             "",
+             "halfblock: @/art.ans/: Not a directory\n"},
+        Form{"TwoOperands",
+             {"@", "@/art.ans"},
+             kUsage,
+             "",
+             "halfblock: one DIR or FILE at most (see halfblock --help)\n"},
+        Form{"UnknownOption",
+             {"--colour"},
+             kUsage,
+             "",
+             "halfblock: unknown option --colour (see halfblock --help)\n"},
+        Form{"ControlBytesInANameAreShownEscaped",
+             {"@/\x1b]0;x\x07"},
+             kUsage,
+             "",
+             "halfblock: @/\\x1B]0;x\\x07: No such file or directory\n"}),
+    [](const testing::TestParamInfo<Form>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace halfblock
