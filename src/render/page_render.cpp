@@ -11,8 +11,6 @@ namespace halfblock {
 namespace {
 
 constexpr const char* kReset = "\x1b[0m";
-constexpr int kBackgroundBits = 0x07;
-constexpr int kWideBackgroundBits = 0x0F;
 
 bool cellEmpty(const PageBuffer& page, std::int32_t offset) {
   return page[offset] == 0 && page[offset + 1] == 0;
@@ -33,26 +31,19 @@ std::int32_t lowestUsedRow(const PageBuffer& page) {
   return 0;
 }
 
-// A 6-bit DAC level on the 8-bit scale, so that 63 becomes 255.
-int eightBit(std::uint8_t level) {
-  return (level << 2) | (level >> 4);
-}
-
 void appendRgb(std::string& out, const DacColour& colour) {
+  const Rgb rgb = rgbOf(colour);
   char text[16];
-  std::snprintf(text, sizeof text, "%d;%d;%d", eightBit(colour.red), eightBit(colour.green),
-                eightBit(colour.blue));
+  std::snprintf(text, sizeof text, "%d;%d;%d", rgb.red, rgb.green, rgb.blue);
   out += text;
 }
 
 void appendRendition(std::string& out, TextAttribute attribute, const Vga& vga) {
-  const bool blinking = vga.blinkEnabled() && blinks(attribute);
-  const int background =
-      (attribute >> 4) & (vga.blinkEnabled() ? kBackgroundBits : kWideBackgroundBits);
-  out += blinking ? "\x1b[0;5;38;2;" : "\x1b[0;38;2;";
-  appendRgb(out, vga.colourOf(foregroundOf(attribute)));
+  const ShownColours shown = shownColours(attribute, vga.blinkEnabled());
+  out += shown.blink ? "\x1b[0;5;38;2;" : "\x1b[0;38;2;";
+  appendRgb(out, vga.colourOf(shown.foreground));
   out += ";48;2;";
-  appendRgb(out, vga.colourOf(background));
+  appendRgb(out, vga.colourOf(shown.background));
   out += 'm';
 }
 
