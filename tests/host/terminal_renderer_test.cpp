@@ -109,7 +109,7 @@ struct Step {
 
 void scrollUp(Vga& vga) {
   VideoMemory& v = vga.videoMemory();
-  std::memmove(v.data(), v.data() + kRowBytes, kScreenBytes - kRowBytes);
+  std::memmove(v.data(), v.data() + kRowBytes, kLastRowOffset);
   for (int column = 1; column <= kScreenColumns; ++column) {
     setCell(vga, column, kScreenRows, static_cast<std::uint8_t>('A' + column % 26), 0x1F);
   }
@@ -117,7 +117,7 @@ void scrollUp(Vga& vga) {
 
 void scrollDown(Vga& vga) {
   VideoMemory& v = vga.videoMemory();
-  std::memmove(v.data() + kRowBytes, v.data(), kScreenBytes - kRowBytes);
+  std::memmove(v.data() + kRowBytes, v.data(), kLastRowOffset);
   for (int column = 1; column <= kScreenColumns; ++column) setCell(vga, column, 1, 0xDB, 0x4E);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "selector/entry_name.h"
+#include "catalogue/entry_name.h"
 #include "selector_fixture.h"
 
 namespace halfblock {

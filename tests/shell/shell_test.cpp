@@ -17,7 +17,6 @@ namespace halfblock {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kDriveC = 2;
 
 class ShellTest : public ::testing::Test {
  protected:
