@@ -11,12 +11,6 @@ namespace halfblock {
 
 using TextAttribute = std::uint8_t;
 
-struct Cell {
-  std::uint8_t character = 0;
-  TextAttribute attribute = 0;
-};
-static_assert(sizeof(Cell) == 2);
-
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr int kCellBytes = 2;
