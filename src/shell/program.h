@@ -33,7 +33,6 @@ class Program {
   // end. A failed disk operation or Ctrl-Break ends it early by ProgramExit.
   int run();
 
-  const Catalogue& catalogue() const { return catalogue_; }
   const SelectorState& selectorState() const { return selector_.state(); }
 
  private:
