@@ -2,12 +2,8 @@
 // the drives, putting files and directories into name order, and reading
 // each file's SAUCE record.
 //
-// SAUCE record: the last 128 bytes of a file.
-//   offset  0, 5 bytes   id, "SAUCE" exactly
-//   offset  7, 35 bytes  title
-//   offset 42, 20 bytes  author
-//   offset 62, 20 bytes  group
-// The other fields (version, date, sizes, types, flags) are not used.
+// Of the SAUCE record (platform/disk/sauce.h) the catalogue keeps the title,
+// author and group.
 
 #include "catalogue/catalogue.h"
 
@@ -24,17 +20,6 @@ namespace {
 
 constexpr std::string_view kSearchPattern = "*.*";
 constexpr char kFirstDriveLetter = 'A';
-
-constexpr std::size_t kRecordBytes = 128;
-constexpr std::string_view kRecordId = "SAUCE";
-constexpr std::size_t kTitleOffset = 7;
-constexpr std::size_t kTitleBytes = 35;
-constexpr std::size_t kAuthorOffset = 42;
-constexpr std::size_t kAuthorBytes = 20;
-constexpr std::size_t kGroupOffset = 62;
-constexpr std::size_t kGroupBytes = 20;
-
-using RecordBuffer = std::array<std::uint8_t, kRecordBytes>;
 
 // The drives that selecting makes current, found before the directory pass
 // so that the pass can leave room for their entries.
@@ -123,43 +108,39 @@ void insertionSortByName(std::span<Entry> entries) {
 }
 
 template <std::size_t N>
-CountedText<N> recordField(const RecordBuffer& record, std::size_t offset, std::size_t width) {
+CountedText<N> recordField(const SauceRecord& record, SauceField field) {
   return CountedText<N>(
-      std::string_view(reinterpret_cast<const char*>(record.data()) + offset, width));
+      std::string_view(reinterpret_cast<const char*>(record.data()) + field.offset, field.width));
 }
 
-bool holdsRecord(const RecordBuffer& record, std::int32_t bytesRead) {
-  return bytesRead == static_cast<std::int32_t>(kRecordBytes) &&
-         std::equal(kRecordId.begin(), kRecordId.end(), record.begin());
-}
-
-// Reads the last 128 bytes of an open file; the count of bytes read, or 0
-// when the file is too short or a step fails. A failing step means no
-// record rather than the end of the program: one unreadable file must not
-// make its whole directory impossible to browse.
-std::int32_t readLastRecord(Disk& disk, ByteFile& file, RecordBuffer& record) {
+// Reads the record of an open file. A failing step means no record rather
+// than the end of the program: one unreadable file must not make its whole
+// directory impossible to browse.
+bool readRecord(Disk& disk, ByteFile& file, SauceRecord& record) {
   const std::int32_t size = disk.fileSize(file);
-  if (disk.ioStatus() != io_status::kOk) return 0;
-  if (size < static_cast<std::int32_t>(kRecordBytes)) return 0;
-  disk.seekTo(file, size - static_cast<std::int32_t>(kRecordBytes));
-  if (disk.ioStatus() != io_status::kOk) return 0;
-  const std::int32_t bytesRead = disk.readBlock(file, record);
-  if (disk.ioStatus() != io_status::kOk) return 0;
-  return bytesRead;
+  if (disk.ioStatus() != io_status::kOk) return false;
+  // One positioning and one read of the last 128 bytes.
+  auto readAt = [&](std::int32_t offset, std::span<std::uint8_t> bytes) {
+    disk.seekTo(file, offset);
+    if (disk.ioStatus() != io_status::kOk) return std::int32_t{0};
+    const std::int32_t bytesRead = disk.readBlock(file, bytes);
+    return disk.ioStatus() == io_status::kOk ? bytesRead : 0;
+  };
+  return readSauceRecord(size, record, readAt);
 }
 
 void readFileMetadata(Disk& disk, FileEntry& entry) {
   ByteFile file;
   disk.openFile(file, entry.name.view());
   if (disk.ioStatus() != io_status::kOk) return;  // unopenable: no record
-  RecordBuffer record{};
-  const std::int32_t bytesRead = readLastRecord(disk, file, record);
+  SauceRecord record{};
+  const bool found = readRecord(disk, file, record);
   disk.closeFile(file);
   disk.checkIo();
-  if (!holdsRecord(record, bytesRead)) return;
-  entry.title = recordField<21>(record, kTitleOffset, kTitleBytes);
-  entry.author = recordField<20>(record, kAuthorOffset, kAuthorBytes);
-  entry.group = recordField<20>(record, kGroupOffset, kGroupBytes);
+  if (!found) return;
+  entry.title = recordField<21>(record, sauce_field::kTitle);
+  entry.author = recordField<20>(record, sauce_field::kAuthor);
+  entry.group = recordField<20>(record, sauce_field::kGroup);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ inline constexpr ErrorLocation kSeekTo{kDiskModule, 0x0006};
 inline constexpr ErrorLocation kReadBlock{kDiskModule, 0x0007};
 inline constexpr ErrorLocation kCloseFile{kDiskModule, 0x0008};
 inline constexpr ErrorLocation kChangeDirectory{kDiskModule, 0x0009};
+inline constexpr ErrorLocation kTextLayout{kDiskModule, 0x000A};
 inline constexpr ErrorLocation kPageBufferRequest{kViewerModule, 0x0001};
 }  // namespace error_location
 

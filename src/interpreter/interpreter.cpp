@@ -8,8 +8,9 @@ namespace halfblock {
 
 // The bytes that end a sequence; a letter's 1-based place is its command.
 constexpr std::string_view FinalLetters = "ABCDfHhJKlmnpRsu";
-// Sequences ending in one of these are dropped without a command.
-constexpr std::string_view IgnoredLetters = "lpnR";
+// Sequences ending in one of these are dropped without a command. Reset mode
+// (l) is not among them: a page knows one mode, iCE colours.
+constexpr std::string_view IgnoredLetters = "pnR";
 
 enum class EscapeCommand : std::uint8_t {
   kNone = 0,
@@ -34,6 +35,9 @@ enum class EscapeCommand : std::uint8_t {
 namespace {
 
 constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kControlSequenceMark = '[';
+constexpr std::uint8_t kFirstFinalByte = 0x40;
+constexpr std::uint8_t kLastFinalByte = 0x7E;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 
@@ -50,6 +54,10 @@ constexpr int kBlack = 0;
 constexpr int kLightGrey = 7;
 constexpr std::uint8_t kResetRendition = 0;
 constexpr std::uint8_t kBoldRendition = 1;
+constexpr std::uint8_t kSlowBlinkRendition = 5;
+constexpr std::uint8_t kFastBlinkRendition = 6;
+constexpr std::uint8_t kBlinkOffRendition = 25;
+constexpr std::string_view kIceColoursMode = "?33";
 constexpr std::uint8_t kFirstForeground = 30;
 constexpr std::uint8_t kFirstBackground = 40;
 constexpr std::uint8_t kAnsiColours = 8;
@@ -72,6 +80,7 @@ constexpr CommandTable makeCommandTable() {
 constexpr CommandTable kCommandOfByte = makeCommandTable();
 
 constexpr bool isIgnored(EscapeCommand command) {
+  if (command == EscapeCommand::kNone) return true;  // a final byte that is no letter
   for (char letter : IgnoredLetters) {
     if (kCommandOfByte[static_cast<std::uint8_t>(letter)] == command) return true;
   }
@@ -125,11 +134,14 @@ void Interpreter::resetInterpreter() {
   std::fill_n(collector_.buffer.begin(), kBytesClearedOnReset, std::uint8_t{0});
 }
 
-void Interpreter::startPage(PageBuffer& page) {
+void Interpreter::startPage(PageBuffer& page, bool iceColours) {
   page_ = &page;
   goTo(kFirstColumn, kFirstRow);
   collector_.collecting = false;
   bold_ = false;
+  blink_ = false;
+  iceColours_ = iceColours;
+  iceColoursAsked_ = iceColours;
   console_.setBackground(kBlack);
   console_.setForeground(kLightGrey);
 }
@@ -151,11 +163,20 @@ void Interpreter::collectByte(std::uint8_t b) {
   collector_.buffer[collector_.index] = b;
   const EscapeCommand command = kCommandOfByte[b];
   // Once 256 bytes have wrapped the index over the ESC, nothing completes the sequence.
-  if (command != EscapeCommand::kNone && collector_.buffer[0] == kEscape) {
+  if (collector_.buffer[0] == kEscape &&
+      (command != EscapeCommand::kNone || endsControlSequence(b))) {
     completeSequence(command);
     return;
   }
   ++collector_.index;
+}
+
+// After ESC "[", any final byte ends the sequence, so that the text behind a
+// sequence this page cannot show (24-bit colour, device queries) is drawn
+// rather than taken for parameters.
+bool Interpreter::endsControlSequence(std::uint8_t b) const {
+  return b >= kFirstFinalByte && b <= kLastFinalByte && collector_.index >= kFirstParameterIndex &&
+         collector_.buffer[1] == kControlSequenceMark;
 }
 
 // Kept out of line: inlined, its stack frame would be paid on every byte.
@@ -171,7 +192,7 @@ void Interpreter::collectByte(std::uint8_t b) {
 }
 
 void Interpreter::interpretByte(std::uint8_t b) {
-  applyBold();
+  applyFlags();
   if (b == kCarriageReturn) {
     carriageReturn();
   } else if (b != kLineFeed) {
@@ -180,12 +201,18 @@ void Interpreter::interpretByte(std::uint8_t b) {
   wrapCursor();
 }
 
-// Colour commands clear the intensity bit; bold brings it back for every byte.
-void Interpreter::applyBold() {
+// Colour commands clear the intensity and blink bits; the flags bring them
+// back for every byte.
+void Interpreter::applyFlags() {
   if (bold_) {
     console_.setIntensity();
   } else {
     console_.clearIntensity();
+  }
+  if (blink_) {
+    console_.setBlinkBit();
+  } else {
+    console_.clearBlinkBit();
   }
 }
 
@@ -248,9 +275,13 @@ void Interpreter::executeCommand(EscapeCommand command, const ParameterText& par
     case EscapeCommand::kRestoreCursor:
       restoreCursor();
       break;
-    case EscapeCommand::kSetMode:  // modes do not apply to a page
-    case EscapeCommand::kNone:     // the rest never get here: feedByte drops them
+    case EscapeCommand::kSetMode:
+      changeMode(parameterText, true);
+      break;
     case EscapeCommand::kResetMode:
+      changeMode(parameterText, false);
+      break;
+    case EscapeCommand::kNone:  // the rest never get here: feedByte drops them
     case EscapeCommand::kStatusReport:
     case EscapeCommand::kPrivate:
     case EscapeCommand::kPositionReport:
@@ -318,6 +349,14 @@ void Interpreter::goTo(std::int32_t column, std::int32_t row) {
   cursor_.row = narrow(row);
 }
 
+// iCE colours are the one mode a page knows; every other mode changes nothing.
+void Interpreter::changeMode(const ParameterText& parameterText, bool on) {
+  if (parameterText.view() != kIceColoursMode) return;
+  iceColours_ = on;
+  iceColoursAsked_ = iceColoursAsked_ || on;
+  if (!on) blink_ = false;
+}
+
 // Every form of the command clears rows 1-25 of the page and the visible
 // screen at once, while the file is still loading; lower rows stay.
 void Interpreter::erasePage() {
@@ -354,15 +393,21 @@ void Interpreter::selectRendition(const ParameterText& parameterText) {
   } while (!rest.empty());
 }
 
-// Blink, underline, reverse and the rest change nothing; bright colours come
-// only from bold, and backgrounds are the eight dark ones.
+// Underline, reverse and the rest change nothing; bright foregrounds come
+// only from bold, bright backgrounds only from blink in a file with iCE
+// colours (elsewhere blink changes nothing).
 void Interpreter::applyRendition(std::uint8_t value) {
   if (value == kResetRendition) {
     console_.setForeground(kLightGrey);
     console_.setBackground(kBlack);
     bold_ = false;
+    blink_ = false;
   } else if (value == kBoldRendition) {
     bold_ = true;
+  } else if (value == kSlowBlinkRendition || value == kFastBlinkRendition) {
+    if (iceColours_) blink_ = true;
+  } else if (value == kBlinkOffRendition) {
+    blink_ = false;
   } else if (value >= kFirstForeground && value < kFirstForeground + kAnsiColours) {
     console_.setForeground(kColourMap.foreground[value - kFirstForeground]);
   } else if (value >= kFirstBackground && value < kFirstBackground + kAnsiColours) {

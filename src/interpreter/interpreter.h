@@ -4,7 +4,19 @@
 //
 // It has no colour state of its own. Every Cell gets the console's current
 // TextAttribute; colour commands change that attribute through the console,
-// and the BoldFlag is applied to it before each byte outside a sequence.
+// and the BoldFlag (bit 3) and BlinkFlag (bit 7) are applied to it before
+// each byte outside a sequence.
+//
+// A sequence that begins ESC "[" ends at its first final byte (0x40-0x7E)
+// from its third byte on; only the letters below carry a command, any other
+// final byte ends the sequence with none. Other sequences end only at one of
+// the letters.
+//
+// iCE colours: a file may ask for attribute bit 7 to give a bright
+// background rather than blink, through its SAUCE record (startPage) or with
+// ESC "[?33h" (ESC "[?33l" turns it off from there on). While it is on, SGR 5
+// and 6 set the BlinkFlag; SGR 0 and 25 clear it. Otherwise SGR 5 does
+// nothing and the flag stays clear.
 //
 // The cursor keeps position, column and row together so that
 //   position = (row - 1) * 160 + (column - 1) * 2
@@ -62,6 +74,7 @@ struct EscapeCollector {
 };
 
 using BoldFlag = bool;
+using BlinkFlag = bool;
 
 // The value of a parameter text, modulo 256: optional leading blanks, an
 // optional sign, then decimal digits that fit a signed 32-bit number or "$"
@@ -76,22 +89,30 @@ class Interpreter {
   void resetInterpreter();
   // Starts a file: the interpreter writes into `page` from now on (it must
   // outlive the load), the cursor goes to row 1, column 1, collecting stops,
-  // bold goes off and the console's attribute becomes light grey on black.
+  // bold and blink go off and the console's attribute becomes light grey on
+  // black. iCE colours are on from the start when the file's record asks.
   // The saved cursor and the collector's buffer are kept.
-  void startPage(PageBuffer& page);
+  void startPage(PageBuffer& page, bool iceColours = false);
   // One byte of the file, in file order. startPage must have come first.
   void feedByte(std::uint8_t b);
 
   const ArtCursor& cursor() const { return cursor_; }
   std::int32_t position() const { return cursor_.position; }
   BoldFlag bold() const { return bold_; }
+  BlinkFlag blink() const { return blink_; }
+  // Whether iCE colours are on at this point of the file.
+  bool iceColours() const { return iceColours_; }
+  // Whether the file has asked for iCE colours anywhere so far: its view
+  // then shows attribute bit 7 as bright backgrounds.
+  bool iceColoursAsked() const { return iceColoursAsked_; }
   const EscapeCollector& collector() const { return collector_; }
 
  private:
   void collectByte(std::uint8_t b);
+  bool endsControlSequence(std::uint8_t b) const;
   void completeSequence(EscapeCommand command);
   void interpretByte(std::uint8_t b);
-  void applyBold();
+  void applyFlags();
   void carriageReturn();
   void writeCharacter(std::uint8_t b);
   void wrapCursor();
@@ -104,6 +125,7 @@ class Interpreter {
   void cursorBack(std::int32_t n);
   void positionCursor(const ParameterText& parameterText);
   void goTo(std::int32_t column, std::int32_t row);
+  void changeMode(const ParameterText& parameterText, bool on);
   void erasePage();
   void eraseRowEnd();
   void selectRendition(const ParameterText& parameterText);
@@ -117,6 +139,9 @@ class Interpreter {
   ArtCursor cursor_{};
   EscapeCollector collector_{};
   BoldFlag bold_ = false;
+  BlinkFlag blink_ = false;
+  bool iceColours_ = false;
+  bool iceColoursAsked_ = false;
 };
 
 }  // namespace halfblock

@@ -1,9 +1,10 @@
 #pragma once
 // Loading one art file into a page, and the bounds a view of it keeps to.
 //
-// The text ends at the physical end of the file or before its first byte 26,
-// so a trailing SAUCE record is never interpreted; the source decides that
-// through textAtEnd. Loading also stops once the cursor position is greater
+// The text ends at the physical end of the file, before its first byte 26,
+// or where its SAUCE record (and the record's comment block) begins, so that
+// neither is interpreted; the source decides that through textAtEnd, the
+// record's place through TextBefore. Loading also stops once the cursor position is greater
 // than 64000: the art has run past the page, and the rest is not read.
 
 #include <algorithm>
@@ -24,12 +25,33 @@ concept TextSource = requires(Source& source) {
   { source.readChar() } -> std::convertible_to<std::uint8_t>;
 };
 
-// Starts the interpreter on `page` (which the caller has zero-filled) and
+// A text that ends after a count of bytes at the latest: the bytes of a
+// SAUCE record and its comments are metadata, not art.
+template <TextSource Source>
+class TextBefore {
+ public:
+  TextBefore(Source& text, std::int64_t end) : text_(text), end_(end) {}
+
+  bool textAtEnd() { return read_ >= end_ || text_.textAtEnd(); }
+  std::uint8_t readChar() {
+    ++read_;
+    return text_.readChar();
+  }
+
+ private:
+  Source& text_;
+  std::int64_t end_ = 0;
+  std::int64_t read_ = 0;
+};
+
+// Starts the interpreter on `page` (which the caller has zero-filled), with
+// iCE colours on from the start when the file's record asks for them, and
 // feeds it the text. Returns the loaded extent: the cursor position after
 // the last byte fed, unbounded (it may lie above or below the page).
 template <TextSource Source>
-std::int32_t loadArt(Interpreter& interpreter, PageBuffer& page, Source& text) {
-  interpreter.startPage(page);
+std::int32_t loadArt(Interpreter& interpreter, PageBuffer& page, Source& text,
+                     bool iceColours = false) {
+  interpreter.startPage(page, iceColours);
   while (!text.textAtEnd()) {
     if (interpreter.position() > kPageBytes) break;
     interpreter.feedByte(text.readChar());

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "interpreter/load_art.h"
+#include "platform/disk/disk.h"
 
 namespace halfblock {
 
@@ -49,6 +50,13 @@ bool ArtFile::textAtEnd() {
 
 std::uint8_t ArtFile::readChar() {
   return bufferHasByte() ? buffer_[next_++] : kEndOfTextByte;
+}
+
+TextLayout ArtFile::textLayout() {
+  TextLayout layout;
+  const int error = readTextLayout(descriptor_, layout);
+  if (error != 0) throw std::system_error(error, std::generic_category());
+  return layout;
 }
 
 }  // namespace halfblock

@@ -104,9 +104,13 @@ void loadFile(const std::string& path, LoadedArt& art) {
   Interpreter interpreter(console);
   interpreter.resetInterpreter();
   ArtFile file(path);
+  const TextLayout layout = file.textLayout();
   art.page = allocatePageBuffer();
   if (!art.page) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
-  art.extent = loadArt(interpreter, *art.page, file);
+  TextBefore text(file, layout.textEnd);
+  art.extent = loadArt(interpreter, *art.page, text, layout.iceColours);
+  // Shown as the viewer shows it: bit 7 as a bright background.
+  if (interpreter.iceColoursAsked()) art.vga.setBlinkEnabled(false);
 }
 
 int run(const Request& request) {

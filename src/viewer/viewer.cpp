@@ -1,5 +1,6 @@
 #include "viewer/viewer.h"
 
+#include <optional>
 #include <span>
 
 #include "catalogue/entry_name.h"
@@ -33,6 +34,21 @@ class CheckedText {
   TextFile& file_;
 };
 
+// Attribute bit 7 as bright backgrounds for one view of a file with iCE
+// colours; blinking is back on however the view ends.
+class BrightBackgrounds {
+ public:
+  explicit BrightBackgrounds(Console& console) : console_(console) {
+    console_.setBlinkEnabled(false);
+  }
+  ~BrightBackgrounds() { console_.setBlinkEnabled(true); }
+  BrightBackgrounds(const BrightBackgrounds&) = delete;
+  BrightBackgrounds& operator=(const BrightBackgrounds&) = delete;
+
+ private:
+  Console& console_;
+};
+
 }  // namespace
 
 void Viewer::viewArt(CatalogueIndex index) {
@@ -40,12 +56,17 @@ void Viewer::viewArt(CatalogueIndex index) {
   TextFile file;
   disk_.openText(file, entryName(catalogue_, index).view());
   disk_.checkIo();
+  const TextLayout layout = disk_.textLayout(file);
+  disk_.checkIo();
 
   const std::unique_ptr<PageBuffer> page = allocatePageBuffer();
   if (!page) throw runtimeError(kOutOfMemoryStatus, error_location::kPageBufferRequest);
 
-  CheckedText text(disk_, file);
-  const std::int32_t extent = loadArt(interpreter_, *page, text);
+  CheckedText checked(disk_, file);
+  TextBefore text(checked, layout.textEnd);
+  const std::int32_t extent = loadArt(interpreter_, *page, text, layout.iceColours);
+  std::optional<BrightBackgrounds> brightBackgrounds;
+  if (interpreter_.iceColoursAsked()) brightBackgrounds.emplace(console_);
   console_.copyToVideo(0, std::span(page->data(), kScreenBytes));
   View view{*page, boundedExtent(extent), 0};
   disk_.closeFile(file);

@@ -7,6 +7,10 @@
 // above row 1: viewTop is a multiple of 160 from 0 to 60000, and a Down step
 // needs the row below the screen to start before the loaded extent, which is
 // bounded to the page first.
+//
+// The text ends where the file's SAUCE record begins. A file that asks for
+// iCE colours (in its record or its text) is shown with blinking off, so
+// attribute bit 7 gives the bright backgrounds; blinking is on again after.
 
 #include <cstdint>
 

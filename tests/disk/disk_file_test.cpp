@@ -11,11 +11,15 @@
 #include "core/program_exit.h"
 #include "disk_test_support.h"
 #include "platform/disk/disk.h"
+#include "support/sauce_record.h"
 
 namespace halfblock {
 namespace {
 
 using namespace disk_test;
+using testing_support::commentBlock;
+using testing_support::SauceFields;
+using testing_support::sauceRecord;
 
 // C:\ holds croot.txt and sub\ with sub.txt, deeper\ and the file under test.
 class FileTest : public testing::Test {
@@ -93,6 +97,35 @@ TEST_F(FileTest, TextReadingCrossesBufferRefills) {
   const auto [text, after] = readAsViewer(disk, file);
   EXPECT_EQ(text, content.substr(0, kStop));
   EXPECT_EQ(after, content.substr(kStop, 2));
+}
+
+TEST_F(FileTest, TextLayoutFindsTheRecordWithoutMovingTheReading) {
+  const std::string art = "ART\r\n";
+  tree_.file("c/sub/text.ans", art + commentBlock(1) + sauceRecord(SauceFields{"T", "A", "G"}));
+  SauceFields fields{"T", "A", "G"};
+  fields.comments = 1;
+  fields.dataType = 1;
+  fields.fileType = 1;
+  fields.flags = 1;
+  tree_.file("c/sub/ice.ans", art + commentBlock(1) + sauceRecord(fields));
+  Disk disk = diskInSub();
+  TextFile file;
+  disk.openText(file, "TEXT.ANS");
+  EXPECT_EQ(disk.readChar(file), 'A');
+  const TextLayout plain = disk.textLayout(file);
+  EXPECT_EQ(disk.ioStatus(), io_status::kOk);
+  EXPECT_EQ(plain.textEnd, 5 + 69) << "a block the record does not count is text";
+  EXPECT_FALSE(plain.iceColours);
+  EXPECT_EQ(disk.readChar(file), 'R');
+  disk.closeFile(file);
+
+  disk.openText(file, "ICE.ANS");
+  const TextLayout ice = disk.textLayout(file);
+  EXPECT_EQ(disk.ioStatus(), io_status::kOk);
+  EXPECT_EQ(ice.textEnd, 5);
+  EXPECT_TRUE(ice.iceColours);
+  EXPECT_EQ(disk.readChar(file), 'A');
+  disk.closeFile(file);
 }
 
 struct NameCase {
@@ -251,6 +284,12 @@ TEST_F(FileTest, CheckIoEndsTheProgramWithTheReportAndResetsTheStatus) {
          d.readChar(f);
        },
        EBADF, "Runtime error 009 at 0001:0003.\r\n"},
+      {"textLayout of a closed file",
+       [](Disk& d) {
+         TextFile f;
+         d.textLayout(f);
+       },
+       EBADF, "Runtime error 009 at 0001:000A.\r\n"},
       {"openFile of a missing file",
        [](Disk& d) {
          ByteFile f;

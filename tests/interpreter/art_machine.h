@@ -21,9 +21,10 @@ inline std::span<const std::uint8_t> bytesOf(std::string_view text) {
 struct ArtMachine {
   ArtMachine() { interpreter.resetInterpreter(); }
 
-  // One file: a fresh start of the page, then every byte in order.
-  void feedFile(PageBuffer& page, std::string_view bytes) {
-    interpreter.startPage(page);
+  // One file: a fresh start of the page (with iCE colours when its record
+  // asks for them), then every byte in order.
+  void feedFile(PageBuffer& page, std::string_view bytes, bool iceColours = false) {
+    interpreter.startPage(page, iceColours);
     for (const std::uint8_t b : bytesOf(bytes)) interpreter.feedByte(b);
   }
 

@@ -134,10 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     SequenceCollection, PageTest,
     testing::Values(
-        PageCase{"an unknown final byte is swallowed up to a final letter",
+        PageCase{"an unknown final byte ends the sequence with no command",
                  ESC "[2Ehello",
-                 {{1, 1, "ello"}},
-                 5,
+                 {{1, 1, "hello"}},
+                 6,
                  1},
         PageCase{"ESC s alone saves the cursor",
                  "ab" ESC "s\r\n" ESC "[uC",
@@ -146,8 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         PageCase{"a final letter right after ESC runs its command", ESC "CX", {{2, 1, "X"}}, 3, 1},
         PageCase{"the second byte is not examined", "\r\r" ESC "(AX", {{1, 2, "X"}}, 2, 2},
-        PageCase{"a lower-case a ends nothing", ESC "[5axyz", {}, 1, 1},
-        PageCase{"collection goes on to the next final letter", ESC "[5axBQ", {{1, 1, "Q"}}, 2, 1},
+        PageCase{"a lower-case a ends the sequence with no command",
+                 ESC "[5axyz",
+                 {{1, 1, "xyz"}},
+                 4,
+                 1},
+        PageCase{"without ESC [ collection goes on to the next final letter",
+                 ESC "(5axBQ",
+                 {{1, 1, "Q"}},
+                 2,
+                 1},
         PageCase{"ignored letters drop their sequences",
                  ESC "[?7l" ESC "[6n" ESC "[2p" ESC "[5;5RX",
                  {{1, 1, "X"}},
@@ -180,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"forward 300 is 44", ESC "[300C", {}, 45, 1},
         PageCase{"back -1 is 255", ESC "[5;10H" ESC "[-1D", {}, 1, 5},
         PageCase{"two values move by 0", ESC "[3;5H" ESC "[1;1A", {}, 5, 3},
-        PageCase{"a letter moves by 0", ESC "[3;5H" ESC "[xB", {}, 5, 3},
+        PageCase{"a non-number moves by 0", ESC "[3;5H" ESC "[?B", {}, 5, 3},
         PageCase{"home", ESC "[5;5H" ESC "[H", {}, 1, 1},
         PageCase{"home with empty values", ESC "[5;5H" ESC "[;H", {}, 1, 1},
         PageCase{"home with zeros", ESC "[5;5H" ESC "[0;0H", {}, 1, 1},
@@ -315,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenditionCase{"the cut loses the background", ESC "[0;1;5;37;44m", 0x0F, true},
         RenditionCase{"256 resets", ESC "[31m" ESC "[256m", 0x07},
         RenditionCase{"286 is black", ESC "[286m", 0x00},
-        RenditionCase{"hexadecimal 1F is red", ESC "[$1Fm", 0x04},
+        RenditionCase{"a hexadecimal letter ends the sequence", ESC "[31m" ESC "[$1Fm", 0x04},
         RenditionCase{"a blank before the value", ESC "[ 1m", 0x0F, true},
         RenditionCase{"a blank after the value resets", ESC "[1m" ESC "[1 m", 0x07, false},
         RenditionCase{"blink reverse and defaults change nothing",
@@ -324,6 +332,100 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RenditionCase>& param) {
       return testNameOf(param.param.name);
     });
+
+INSTANTIATE_TEST_SUITE_P(
+    ForeignSequences, PageTest,
+    testing::Values(PageCase{"24-bit colour ends at t", ESC "[1;255;0;0tAB", {{1, 1, "AB"}}, 3, 1},
+                    PageCase{"24-bit colour keeps the colours",
+                             ESC "[1;31m" ESC "[0;12;200;40tAB",
+                             {{1, 1, "AB", 0x0C}},
+                             3,
+                             1},
+                    PageCase{"a device query ends at c", ESC "[0cAB", {{1, 1, "AB"}}, 3, 1},
+                    PageCase{"an intermediate byte before x", ESC "[2$xAB", {{1, 1, "AB"}}, 3, 1},
+                    PageCase{"insert characters ends at @", ESC "[5@AB", {{1, 1, "AB"}}, 3, 1},
+                    PageCase{"a key code ends at ~", ESC "[3~AB", {{1, 1, "AB"}}, 3, 1},
+                    PageCase{"a second [ ends the sequence", ESC "[[AB", {{1, 1, "AB"}}, 3, 1},
+                    PageCase{
+                        "a final byte right after ESC [ ends it", ESC "[tAB", {{1, 1, "AB"}}, 3, 1},
+                    PageCase{"a new ESC splits a foreign sequence",
+                             ESC "[1;255" ESC "[0;255;0;0tOK",
+                             {{1, 1, "OK"}},
+                             3,
+                             1},
+                    PageCase{"a foreign sequence split by a known one",
+                             ESC "[1;2" ESC "[32mOK",
+                             {{1, 1, "OK", 0x02}},
+                             3,
+                             1},
+                    PageCase{"the letters still act after a foreign one",
+                             ESC "[0;1;2;3t" ESC "[2CAB",
+                             {{3, 1, "AB"}},
+                             5,
+                             1},
+                    PageCase{"wrapped over its ESC a t ends nothing",
+                             ESC "[" + std::string(300, '1') + "tA" + ESC "[mB",
+                             {{1, 1, "B"}},
+                             2,
+                             1}),
+    pageCaseName);
+
+// A file with or without iCE colours from its record, then its text and an
+// X: the X's attribute, the flag and whether the file asked for iCE colours.
+struct IceCase {
+  std::string name;
+  bool recordAsks = false;
+  std::string input;
+  TextAttribute attribute = kGrey;
+  bool blink = false;
+  bool asked = false;
+};
+
+class IceColoursTest : public testing::TestWithParam<IceCase> {};
+
+TEST_P(IceColoursTest, SetsBit7OnlyWhereAsked) {
+  const IceCase& c = GetParam();
+  ArtMachine machine;
+  auto page = allocatePageBuffer();
+  machine.feedFile(*page, c.input + "X", c.recordAsks);
+  const int x = machine.interpreter.position() - kCellBytes;
+  EXPECT_EQ((*page)[x], 'X');
+  EXPECT_EQ(int{(*page)[x + 1]}, int{c.attribute});
+  EXPECT_EQ(machine.interpreter.blink(), c.blink);
+  EXPECT_EQ(machine.interpreter.iceColoursAsked(), c.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blink, IceColoursTest,
+    testing::Values(
+        IceCase{"the record asks", true, ESC "[5;44m", 0x97, true, true},
+        IceCase{"fast blink too", true, ESC "[6m", 0x87, true, true},
+        IceCase{"colour changes keep the flag", true, ESC "[5m" ESC "[31m" ESC "[46m", 0xB4, true,
+                true},
+        IceCase{"with bold, white on a bright background", true, ESC "[1;5;37;41m", 0xCF, true,
+                true},
+        IceCase{"SGR 25 clears the flag", true, ESC "[5;44m" ESC "[25m", 0x17, false, true},
+        IceCase{"SGR 0 clears the flag", true, ESC "[5;44m" ESC "[0m", 0x07, false, true},
+        IceCase{"the text asks", false, ESC "[?33h" ESC "[5;42m", 0xA7, true, true},
+        IceCase{"?33l ends it from there", false, ESC "[?33h" ESC "[5m" ESC "[?33lY" ESC "[5m",
+                0x07, false, true},
+        IceCase{"?33l ends the record's too", true, ESC "[?33l" ESC "[5m", 0x07, false, true},
+        IceCase{"other modes ask nothing", false, ESC "[?25h" ESC "[=33h" ESC "[5m", 0x07, false,
+                false},
+        IceCase{"a file that does not ask", false, ESC "[5;44m", 0x17, false, false},
+        IceCase{"blink reaches the line after a CR LF", true, ESC "[5m\r\n", 0x87, true, true}),
+    [](const testing::TestParamInfo<IceCase>& param) { return testNameOf(param.param.name); });
+
+TEST(IceColoursTest, EachFileStartsWithoutThem) {
+  ArtMachine machine;
+  auto page = allocatePageBuffer();
+  machine.feedFile(*page, ESC "[?33h" ESC "[5mA");
+  ASSERT_EQ((*page)[1], 0x87);
+  machine.feedFile(*page, ESC "[5mB");
+  EXPECT_EQ((*page)[1], 0x07);
+  EXPECT_FALSE(machine.interpreter.iceColoursAsked());
+  EXPECT_FALSE(machine.interpreter.blink());
+}
 
 class ErasePageTest : public testing::TestWithParam<std::string> {};
 

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sauce_record.h"
 #include "support/temp_tree.h"
 
 namespace halfblock {
@@ -105,6 +107,69 @@ TEST_F(RenderToolTest, DumpsTheCells) {
   EXPECT_EQ(lines[1].size(), 80u * 5 - 1);
   EXPECT_EQ(lines[400].substr(lines[400].size() - 9), "0000 5A1F");
 }
+
+// A file read as the viewer reads it: the text ends at the record, and a
+// file with iCE colours shows bit 7 as a bright background in both forms.
+struct ReadingCase {
+  const char* name;
+  std::string file;
+  std::string firstCells;  // --cells: row 1, columns 1-3
+  std::string colourText;  // the colour text, whole
+};
+
+class RenderReadingTest : public RenderToolTest, public testing::WithParamInterface<ReadingCase> {};
+
+TEST_P(RenderReadingTest, ShowsTheArtAsTheViewerDoes) {
+  const ReadingCase& c = GetParam();
+  const fs::path art = writeFile("art.ans", c.file);
+  const ToolRun cells = run({"--cells", art.string()});
+  EXPECT_EQ(cells.exitCode, 0);
+  const std::vector<std::string> lines = linesOf(cells.out);
+  ASSERT_EQ(lines.size(), 401u);
+  EXPECT_EQ(lines[1].substr(0, 14), c.firstCells);
+  const ToolRun colour = run({art.string()});
+  EXPECT_EQ(colour.exitCode, 0);
+  EXPECT_EQ(colour.out, c.colourText);
+}
+
+testing_support::SauceFields iceFields() {
+  testing_support::SauceFields fields{"Title", "Author", "Group"};
+  fields.dataType = 1;
+  fields.fileType = 1;
+  fields.flags = 1;
+  return fields;
+}
+
+#define GREY_ON_BLUE "\x1b[0;38;2;170;170;170;48;2;0;0;170m"
+#define GREY_ON_LIGHT_BLUE "\x1b[0;38;2;170;170;170;48;2;85;85;255m"
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RenderReadingTest,
+    testing::Values(ReadingCase{"the record is not drawn",
+                                ESC "[44mAB" +
+                                    testing_support::sauceRecord({"Title", "Author", "Group"}),
+                                "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
+                    ReadingCase{"a comment block is not drawn",
+                                ESC "[44mAB" + testing_support::commentBlock(1) +
+                                    [] {
+                                      testing_support::SauceFields f{"Title", "Author", "Group"};
+                                      f.comments = 1;
+                                      return testing_support::sauceRecord(f);
+                                    }(),
+                                "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
+                    ReadingCase{"iCE colours from the record",
+                                ESC "[5;44mAB" + testing_support::sauceRecord(iceFields()),
+                                "4197 4297 0000", GREY_ON_LIGHT_BLUE "AB\x1b[0m\n"},
+                    ReadingCase{"iCE colours from the text", ESC "[?33h" ESC "[5;44mAB",
+                                "4197 4297 0000", GREY_ON_LIGHT_BLUE "AB\x1b[0m\n"},
+                    ReadingCase{"no iCE colours: SGR 5 does nothing", ESC "[5;44mAB",
+                                "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"}),
+    [](const testing::TestParamInfo<ReadingCase>& param) {
+      std::string name = param.param.name;
+      std::replace_if(
+          name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+      return name;
+    });
 
 TEST_F(RenderToolTest, StopsWhereTheArtRunsPastThePage) {
   const fs::path art = writeFile("long.ans", ESC "[255;1H" ESC "[255Bgone");

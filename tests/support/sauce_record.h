@@ -7,7 +7,13 @@
 //         42  20 bytes   author
 //         62  20 bytes   group
 //         82   8 bytes   date CCYYMMDD
-//         90  38 bytes   sizes, types, flags (zero here)
+//         90   4 bytes   file size (zero here)
+//         94   1 byte    data type
+//         95   1 byte    file type
+//         96   8 bytes   type information (zero here)
+//        104   1 byte    comment lines
+//        105   1 byte    flags
+//        106  22 bytes   font name (zero here)
 
 #include <string>
 #include <string_view>
@@ -27,13 +33,26 @@ struct SauceFields {
   std::string group;
   char pad = ' ';
   std::string id = "SAUCE";
+  unsigned char dataType = 0;
+  unsigned char fileType = 0;
+  unsigned char comments = 0;
+  unsigned char flags = 0;
 };
+
+// A comment block of n lines as it stands before a record.
+inline std::string commentBlock(int lines, std::string_view id = "COMNT") {
+  return std::string(id) + std::string(static_cast<std::size_t>(lines) * 64, 'c');
+}
 
 inline std::string sauceRecord(const SauceFields& fields) {
   std::string record = padded(fields.id, 5) + "00" + padded(fields.title, 35, fields.pad) +
                        padded(fields.author, 20, fields.pad) +
                        padded(fields.group, 20, fields.pad) + "19940615";
   record.resize(128, '\0');
+  record[94] = static_cast<char>(fields.dataType);
+  record[95] = static_cast<char>(fields.fileType);
+  record[104] = static_cast<char>(fields.comments);
+  record[105] = static_cast<char>(fields.flags);
   return record;
 }
 

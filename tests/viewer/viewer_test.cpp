@@ -7,12 +7,15 @@
 #include "core/program_exit.h"
 #include "platform/host/scripted_host.h"
 #include "support/case_name.h"
+#include "support/sauce_record.h"
 #include "support/screen_picture.h"
 #include "support/temp_tree.h"
 #include "viewer/viewer.h"
 
 namespace halfblock {
 namespace {
+
+using namespace std::string_literals;
 
 // Lines "L001" ... each ended by CR LF: n lines load to an extent of n * 160.
 std::string numberedLines(int n) {
@@ -128,6 +131,89 @@ TEST_F(ViewerTest, NothingBehindAByte26IsShown) {
   view("SEEN\r\n\x1aHIDDEN\r\n" + numberedLines(40), {keys::kPgDn});
   EXPECT_EQ(screenRow(1), "SEEN");
   EXPECT_EQ(screenRow(2), std::string(4, '\0'));
+}
+
+// The screen as text: rows 1 and 2, columns 1-4, and where a record's
+// bytes would have shown.
+struct RecordCase {
+  const char* name;
+  std::string file;
+  std::string row1;
+  std::string row2;
+};
+
+TEST_F(ViewerTest, TheTextEndsAtTheRecord) {
+  using testing_support::commentBlock;
+  using testing_support::SauceFields;
+  using testing_support::sauceRecord;
+  const std::string record = sauceRecord(SauceFields{"Title", "Author", "Group"});
+  SauceFields commented{"Title", "Author", "Group"};
+  commented.comments = 2;
+  const std::string none(4, '\0');
+  const std::vector<RecordCase> rows = {
+      {"a record right after the art", "ART1\r\nART2" + record, "ART1", "ART2"},
+      {"a byte 26 before the record", "ART1\r\n\x1a" + record, "ART1", none},
+      {"a comment block before the record",
+       "ART1\r\nART2" + commentBlock(2) + sauceRecord(commented), "ART1", "ART2"},
+      {"a comment block after a byte 26", "ART1\r\n\x1a" + commentBlock(2) + sauceRecord(commented),
+       "ART1", none},
+      {"a lone ESC before the record", "ART1\r\nART2\x1b" + record, "ART1", "ART2"},
+      {"an unfinished sequence before the record", "ART1\r\nAR\x1b[1;3" + record, "ART1",
+       "AR\0\0"s},
+      {"a block the record does not count is art", "ART1\r\n" + commentBlock(1) + record, "ART1",
+       "COMN"},
+  };
+  for (const RecordCase& r : rows) {
+    view(r.file, {});
+    EXPECT_EQ(screenRow(1), r.row1) << r.name;
+    EXPECT_EQ(screenRow(2), r.row2) << r.name;
+    for (int i = 0; i < kScreenBytes; i += kCellBytes) {
+      ASSERT_NE(vga_.videoMemory()[i], 'S') << r.name << ": the record is drawn at cell " << i / 2;
+    }
+  }
+}
+
+TEST_F(ViewerTest, IceColoursTurnBlinkingOffForTheView) {
+  using testing_support::SauceFields;
+  using testing_support::sauceRecord;
+  SauceFields ice{"Title", "Author", "Group"};
+  ice.dataType = 1;
+  ice.fileType = 1;
+  ice.flags = 1;
+  struct Row {
+    const char* name;
+    std::string file;
+    TextAttribute attribute;  // of the first cell
+    bool blinkDuringView;
+  };
+  const std::vector<Row> rows = {
+      {"the record asks", "\x1b[5;44mX" + sauceRecord(ice), 0x97, false},
+      {"the text asks", "\x1b[?33h\x1b[5;44mX", 0x97, false},
+      {"the text asks late", "\x1b[5;44mX\x1b[?33h\x1b[?33l", 0x17, false},
+      {"a file that does not ask", "\x1b[5;44mX" + sauceRecord({"T", "A", "G"}), 0x17, true},
+  };
+  for (const Row& r : rows) {
+    host_.clearEvents();
+    view(r.file, {'x'});
+    const auto frames = host_.framesAtKeyReads();
+    ASSERT_EQ(frames.size(), 2u) << r.name;
+    for (const ShownFrame* frame : frames) {
+      EXPECT_EQ(frame->blinkEnabled, r.blinkDuringView) << r.name;
+      EXPECT_EQ(frame->video[1], r.attribute) << r.name;
+    }
+    EXPECT_TRUE(vga_.blinkEnabled()) << r.name << ": blinking is back on after the view";
+  }
+}
+
+TEST_F(ViewerTest, BlinkingIsBackOnWhenAViewEndsEarly) {
+  tree_.file("ART.ANS", "\x1b[?33hX");
+  catalogue_.fileEntry(1).name = "ART.ANS";
+  catalogue_.entryCount = 1;
+  host_.pushKey('x');
+  host_.pushBreak();
+  EXPECT_THROW(viewer_().viewArt(1), ProgramExit);
+  EXPECT_FALSE(host_.lastFrame().blinkEnabled);
+  EXPECT_TRUE(vga_.blinkEnabled());
 }
 
 TEST_F(ViewerTest, FinalCursorHomeLimitsScrolling) {

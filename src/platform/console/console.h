@@ -39,6 +39,8 @@ class Console {
   void setBackground(int colour);
   void setIntensity() { attribute_ |= kIntensityBit; }
   void clearIntensity() { attribute_ &= static_cast<TextAttribute>(~kIntensityBit); }
+  void setBlinkBit() { attribute_ |= kBlinkBit; }
+  void clearBlinkBit() { attribute_ &= static_cast<TextAttribute>(~kBlinkBit); }
   TextAttribute textAttribute() const { return attribute_; }
 
   // Waits for a key: a character, or a 0 and then the scan code, which makes
@@ -50,6 +52,10 @@ class Console {
 
   void hideCursor() { vga_.cursor().visible = false; }
   void showCursor() { vga_.cursor().visible = true; }
+
+  // Whether attribute bit 7 blinks (on, as at power-on) or selects one of
+  // the bright backgrounds 8-15 (off); the BIOS's blink toggle.
+  void setBlinkEnabled(bool on) { vga_.setBlinkEnabled(on); }
 
   // The whole screen moves one row; the new row is blank with attribute 0.
   void scrollScreenUp();

@@ -88,6 +88,12 @@ ssize_t readAtRetrying(int descriptor, void* buffer, std::size_t bytes, std::int
   return count;
 }
 
+// Sizes are 32-bit counts; larger files report the largest.
+std::int32_t clampedSize(off_t size) {
+  constexpr auto kLargest = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::min<off_t>(size, kLargest));
+}
+
 // close() that reports its error but never retries: the descriptor is gone
 // either way.
 int closeDescriptor(int& descriptor) {
@@ -96,6 +102,21 @@ int closeDescriptor(int& descriptor) {
 }
 
 }  // namespace
+
+int readTextLayout(int descriptor, TextLayout& layout) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return errno;
+  int error = io_status::kOk;
+  // pread leaves the descriptor's offset, so the text reading goes on where it was.
+  auto readAt = [&](std::int32_t offset, std::span<std::uint8_t> bytes) {
+    const ssize_t count = readAtRetrying(descriptor, bytes.data(), bytes.size(), offset);
+    if (count >= 0) return static_cast<std::int32_t>(count);
+    error = errno;
+    return std::int32_t{0};
+  };
+  layout = textLayoutOf(clampedSize(status.st_size), readAt);
+  return error;
+}
 
 TextFile::~TextFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
@@ -282,6 +303,12 @@ std::uint8_t Disk::readChar(TextFile& file) {
   return file.buffer_[file.next_++];
 }
 
+TextLayout Disk::textLayout(TextFile& file) {
+  TextLayout layout;
+  finish(readTextLayout(file.descriptor_, layout), error_location::kTextLayout);
+  return layout;
+}
+
 void Disk::closeFile(TextFile& file) {
   file.next_ = file.filled_ = 0;
   finish(closeDescriptor(file.descriptor_), error_location::kCloseFile);
@@ -300,8 +327,7 @@ std::int32_t Disk::fileSize(ByteFile& file) {
     return 0;
   }
   finish(io_status::kOk, error_location::kFileSize);
-  constexpr auto kLargest = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(std::min<off_t>(status.st_size, kLargest));
+  return clampedSize(status.st_size);
 }
 
 void Disk::seekTo(ByteFile& file, std::int32_t position) {

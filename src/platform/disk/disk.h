@@ -44,14 +44,16 @@
 // where NNN is the status (also the exit code), SSSS the module (0001 this
 // disk layer) and OOOO the operation (0001 openText, 0002 textAtEnd, 0003
 // readChar, 0004 openFile, 0005 fileSize, 0006 seekTo, 0007 readBlock, 0008
-// closeFile, 0009 changeDirectory), as listed in core/runtime_error.h.
+// closeFile, 0009 changeDirectory, 000A textLayout), as listed in
+// core/runtime_error.h.
 //
 // Files. Text is read through a 64 KiB buffer; textAtEnd is true at the
 // physical end or before a byte 26, which stays unread; readChar gives 26 at
-// the physical end, which is no failure. Byte files: fileSize is the size as a
-// 32-bit count (larger files report 2^31-1), readBlock may read less than
-// asked at the end, which is no failure. Files are opened read-only and
-// without blocking, so a file swapped for a FIFO cannot hang the program.
+// the physical end, which is no failure. textLayout finds an open text
+// file's SAUCE record (sauce.h) without moving where its text is read. Byte files: fileSize is the
+// size as a 32-bit count (larger files report 2^31-1), readBlock may read less than asked at the
+// end, which is no failure. Files are opened read-only and without blocking, so a file swapped for
+// a FIFO cannot hang the program.
 
 #include <array>
 #include <cstdint>
@@ -66,6 +68,7 @@
 #include "core/counted_text.h"
 #include "core/runtime_error.h"
 #include "platform/disk/directory_listing.h"
+#include "platform/disk/sauce.h"
 #include "platform/disk/short_names.h"
 
 namespace halfblock {
@@ -96,6 +99,11 @@ struct SearchResult {
   // The search state carried between findFirst and findNext.
   std::size_t next = 0;
 };
+
+// The text layout (sauce.h) of the file open on a descriptor, read without
+// moving its offset; 0 or the Linux error number. Disk::textLayout and the
+// render tool's own file reading both find the record through it.
+int readTextLayout(int descriptor, TextLayout& layout);
 
 // An open file read as text: buffered, so reading a byte is no system call.
 // Closed again when it goes out of scope while open.
@@ -160,6 +168,9 @@ class Disk {
   void openText(TextFile& file, std::string_view name);
   bool textAtEnd(TextFile& file);
   std::uint8_t readChar(TextFile& file);
+  // Where the file's text ends by its SAUCE record, and whether that asks
+  // for iCE colours; its size and no iCE colours when it has none.
+  TextLayout textLayout(TextFile& file);
   void closeFile(TextFile& file);
 
   void openFile(ByteFile& file, std::string_view name);

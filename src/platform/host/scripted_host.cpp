@@ -63,7 +63,8 @@ const ShownFrame& ScriptedHost::lastFrame() const {
 }
 
 void ScriptedHost::show() {
-  events_.emplace_back(ShownFrame{vga_.videoMemory(), vga_.dac(), vga_.cursor()});
+  events_.emplace_back(
+      ShownFrame{vga_.videoMemory(), vga_.dac(), vga_.cursor(), vga_.blinkEnabled()});
 }
 
 void ScriptedHost::sleepUntil(std::chrono::nanoseconds when) {

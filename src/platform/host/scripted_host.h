@@ -19,6 +19,7 @@ struct ShownFrame {
   VideoMemory video{};
   Dac dac{};
   HardwareCursor cursor{};
+  bool blinkEnabled = true;
 };
 struct Paused {
   std::chrono::milliseconds duration{};
