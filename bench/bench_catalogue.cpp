@@ -38,7 +38,6 @@ namespace fs = std::filesystem;
 constexpr int kArtFiles = 540;
 constexpr int kSubdirectories = 20;
 constexpr int kArtBytes = 4000;
-constexpr int kDriveC = 2;
 
 std::string sauceRecord(int n) {
   std::string record = "SAUCE00";
@@ -98,14 +97,6 @@ class ArtTree {
   fs::path root_;
 };
 
-void fullBuild(Catalogue& catalogue, Disk& disk) {
-  catalogue.resetCatalogue();
-  catalogue.scanDirectory(disk);
-  catalogue.sortFiles();
-  catalogue.sortDirectories();
-  catalogue.readMetadata(disk);
-}
-
 // System-call entries the child makes between its two stops; nullopt when
 // it cannot be traced.
 template <typename Work>
@@ -159,17 +150,17 @@ void BM_FullBuild(benchmark::State& state) {
   const ArtTree tree;
   Disk disk = tree.disk();
   Catalogue catalogue;
-  fullBuild(catalogue, disk);  // warms the cache
+  catalogue.buildCatalogue(disk);  // warms the cache
 
   for (auto _ : state) {
-    fullBuild(catalogue, disk);
+    catalogue.buildCatalogue(disk);
     benchmark::DoNotOptimize(catalogue.fileTable.data());
     benchmark::ClobberMemory();
   }
 
   const double files = catalogue.fileCount();
   state.counters["files"] = files;
-  const std::optional<long> build = systemCallsOf([&] { fullBuild(catalogue, disk); });
+  const std::optional<long> build = systemCallsOf([&] { catalogue.buildCatalogue(disk); });
   const std::optional<long> reading = systemCallsOf([&] { catalogue.readMetadata(disk); });
   if (!build || !reading) {
     state.SetLabel("system calls cannot be traced on this machine");

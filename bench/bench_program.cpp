@@ -30,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr TerminalSize kTerminal{80, 25};
-constexpr int kDriveC = 2;
 
 // Colourful art: a block in a new colour every two characters, 60 rows.
 std::string benchArt() {

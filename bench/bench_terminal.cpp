@@ -51,9 +51,9 @@ Vga typicalArt() {
 Vga scrolledUp(const Vga& from) {
   Vga vga = from;
   VideoMemory& video = vga.videoMemory();
-  std::memmove(video.data(), video.data() + kRowBytes, kScreenBytes - kRowBytes);
+  std::memmove(video.data(), video.data() + kRowBytes, kLastRowOffset);
   // The new row: the first row of the art again, as a viewer would bring in.
-  std::memcpy(video.data() + kScreenBytes - kRowBytes, from.videoMemory().data(), kRowBytes);
+  std::memcpy(video.data() + kLastRowOffset, from.videoMemory().data(), kRowBytes);
   return vga;
 }
 

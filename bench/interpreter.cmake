@@ -1,2 +1,2 @@
 halfblock_add_bench(bench_interpreter ${CMAKE_CURRENT_LIST_DIR}/bench_interpreter.cpp)
-target_link_libraries(bench_interpreter PRIVATE hb_interpreter hb_host)
+target_link_libraries(bench_interpreter PRIVATE hb_interpreter hb_offscreen_hosts)

@@ -12,8 +12,8 @@
 #include "interpreter/load_art.h"
 #include "page_check.h"
 #include "platform/console/console.h"
+#include "platform/host/headless_host.h"
 #include "platform/vga/vga.h"
-#include "render/headless_host.h"
 
 namespace {
 

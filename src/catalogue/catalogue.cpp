@@ -145,6 +145,14 @@ void readFileMetadata(Disk& disk, FileEntry& entry) {
 
 }  // namespace
 
+void Catalogue::buildCatalogue(Disk& disk) {
+  resetCatalogue();
+  scanDirectory(disk);
+  sortFiles();
+  sortDirectories();
+  readMetadata(disk);
+}
+
 void Catalogue::resetCatalogue() {
   for (FileEntry& entry : fileTable) {
     entry.name = blankText(12);

@@ -60,6 +60,9 @@ struct Catalogue {
   void sortFiles();
   void sortDirectories();
   void readMetadata(Disk& disk);
+
+  // The five above in order: the catalogue of the disk's current directory.
+  void buildCatalogue(Disk& disk);
 };
 
 }  // namespace halfblock

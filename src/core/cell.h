@@ -11,17 +11,13 @@ namespace halfblock {
 
 using TextAttribute = std::uint8_t;
 
-struct Cell {
-  std::uint8_t character = 0;
-  TextAttribute attribute = 0;
-};
-static_assert(sizeof(Cell) == 2);
-
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr int kCellBytes = 2;
 inline constexpr int kRowBytes = kScreenColumns * kCellBytes;  // 160
 inline constexpr int kScreenBytes = kScreenRows * kRowBytes;   // 4000
+// Where row 25 starts: also the bytes a scroll by one row moves.
+inline constexpr int kLastRowOffset = kScreenBytes - kRowBytes;  // 3840
 
 inline constexpr TextAttribute kIntensityBit = 0x08;
 inline constexpr TextAttribute kBlinkBit = 0x80;

@@ -5,9 +5,11 @@
 // terminal goes through this table, so no byte of a file can ever act as a
 // control character there.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace halfblock {
 
@@ -51,8 +53,25 @@ inline void appendCp437AsUtf8(std::string& out, std::uint8_t byte) {
   }
 }
 
+// Sorted pairs (code point, byte), built at compile time from the forward
+// table, so that a code point is found in a few steps.
+struct Cp437ByUnicode {
+  std::array<std::pair<char32_t, std::uint8_t>, 256> entries{};
+  constexpr Cp437ByUnicode() {
+    for (int b = 0; b < 256; ++b) entries[b] = {kCp437ToUnicode[b], static_cast<std::uint8_t>(b)};
+    std::sort(entries.begin(), entries.end());
+  }
+};
+inline constexpr Cp437ByUnicode kCp437ByUnicode{};
+
 // The CP437 byte of a Unicode code point, or -1 when the code page has none.
 // Byte 0 is never returned for the blank; printable ASCII maps to itself.
-int unicodeToCp437(char32_t c);
+constexpr int unicodeToCp437(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
+  const auto& e = kCp437ByUnicode.entries;
+  const auto it = std::lower_bound(e.begin(), e.end(), std::pair<char32_t, std::uint8_t>{c, 0});
+  if (it == e.end() || it->first != c) return -1;
+  return it->second;
+}
 
 }  // namespace halfblock

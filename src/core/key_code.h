@@ -11,7 +11,6 @@ using KeyCode = std::uint16_t;
 namespace keys {
 inline constexpr KeyCode kCtrlC = 3;
 inline constexpr KeyCode kBackspace = 8;
-inline constexpr KeyCode kTab = 9;
 inline constexpr KeyCode kEnter = 13;
 inline constexpr KeyCode kEsc = 27;
 inline constexpr KeyCode kF1 = 0x3B00;  // F1..F10 are 0x3B00..0x4400

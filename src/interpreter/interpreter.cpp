@@ -6,6 +6,32 @@
 
 namespace halfblock {
 
+// The bytes that end a sequence; a letter's 1-based place is its command.
+constexpr std::string_view FinalLetters = "ABCDfHhJKlmnpRsu";
+// Sequences ending in one of these are dropped without a command. Reset mode
+// (l) is not among them: a page knows one mode, iCE colours.
+constexpr std::string_view IgnoredLetters = "pnR";
+
+enum class EscapeCommand : std::uint8_t {
+  kNone = 0,
+  kCursorUp = 1,         // A
+  kCursorDown = 2,       // B
+  kCursorForward = 3,    // C
+  kCursorBack = 4,       // D
+  kPositionF = 5,        // f
+  kPositionH = 6,        // H, the same as f
+  kSetMode = 7,          // h
+  kErasePage = 8,        // J
+  kEraseRowEnd = 9,      // K
+  kResetMode = 10,       // l
+  kRendition = 11,       // m
+  kStatusReport = 12,    // n
+  kPrivate = 13,         // p
+  kPositionReport = 14,  // R
+  kSaveCursor = 15,      // s
+  kRestoreCursor = 16,   // u
+};
+
 namespace {
 
 constexpr std::uint8_t kEscape = 27;

@@ -11,8 +11,6 @@ namespace halfblock {
 namespace {
 
 constexpr const char* kReset = "\x1b[0m";
-constexpr int kBackgroundBits = 0x07;
-constexpr int kWideBackgroundBits = 0x0F;
 
 bool cellEmpty(const PageBuffer& page, std::int32_t offset) {
   return page[offset] == 0 && page[offset + 1] == 0;
@@ -67,13 +65,11 @@ void appendColour(std::string& out, const DacColour& colour, bool foreground, Co
 }
 
 void appendRendition(std::string& out, TextAttribute attribute, const Vga& vga, ColourMode mode) {
-  const bool blinking = vga.blinkEnabled() && blinks(attribute);
-  const int background =
-      (attribute >> 4) & (vga.blinkEnabled() ? kBackgroundBits : kWideBackgroundBits);
-  out += blinking ? "\x1b[0;5;" : "\x1b[0;";
-  appendColour(out, vga.colourOf(foregroundOf(attribute)), true, mode);
+  const ShownColours shown = shownColours(attribute, vga.blinkEnabled());
+  out += shown.blink ? "\x1b[0;5;" : "\x1b[0;";
+  appendColour(out, vga.colourOf(shown.foreground), true, mode);
   out += ';';
-  appendColour(out, vga.colourOf(background), false, mode);
+  appendColour(out, vga.colourOf(shown.background), false, mode);
   out += 'm';
 }
 

@@ -17,9 +17,9 @@
 #include "interpreter/load_art.h"
 #include "platform/console/console.h"
 #include "platform/host/terminal_colour.h"
+#include "platform/host/headless_host.h"
 #include "platform/vga/vga.h"
 #include "render/art_file.h"
-#include "render/headless_host.h"
 #include "render/page_render.h"
 
 namespace halfblock {

@@ -6,7 +6,6 @@ namespace halfblock {
 
 namespace {
 
-constexpr int kPageStep = 10;
 constexpr int kToneHz = 2600;
 constexpr int kToneMs = 10;
 

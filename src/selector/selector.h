@@ -26,13 +26,16 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/entry_name.h"
 #include "core/key_code.h"
 #include "platform/console/console.h"
-#include "selector/entry_name.h"
 
 namespace halfblock {
 
 inline constexpr int kListRows = 11;
+// Page Up and Page Down move by this many entries, and drawing a page leaves
+// the anchor this many entries past the page's first.
+inline constexpr int kPageStep = 10;
 inline constexpr int kListScreenOffset = 6;  // list row k is screen row k + 6
 inline constexpr int kListWidth = 13;
 inline constexpr int kHighlightColour = 8;  // dark grey

@@ -1,6 +1,6 @@
 #include "shell/program.h"
 
-#include "selector/entry_name.h"
+#include "catalogue/entry_name.h"
 #include "shell/screens/screens.h"
 
 namespace halfblock {
@@ -90,8 +90,9 @@ void Program::mainLoop() {
   while (!quit_) {
     console_.copyToVideo(0, kSelectorScreen);
     // Drawing a page leaves the anchor on its bottom row; stepping back by
-    // 10 brings back the page last shown.
-    selector_.state().pageAnchor = static_cast<std::int16_t>(selector_.state().pageAnchor - 10);
+    // kPageStep brings back the page last shown.
+    selector_.state().pageAnchor =
+        static_cast<std::int16_t>(selector_.state().pageAnchor - kPageStep);
     whiteOnBlack();  // whatever colours the last view left behind
     if (rescan_) buildCatalogue();
     selectorResult_ = selector_.runSelector(rescan_);
@@ -125,11 +126,7 @@ void Program::shutDown() {
 }
 
 void Program::buildCatalogue() {
-  catalogue_.resetCatalogue();
-  catalogue_.scanDirectory(disk_);
-  catalogue_.sortFiles();
-  catalogue_.sortDirectories();
-  catalogue_.readMetadata(disk_);
+  catalogue_.buildCatalogue(disk_);
 }
 
 void Program::whiteOnBlack() {

@@ -38,7 +38,6 @@ class Program {
   // file the catalogue has no slot for starts the list as run() does.
   int run(const ShortName& startFile);
 
-  const Catalogue& catalogue() const { return catalogue_; }
   const SelectorState& selectorState() const { return selector_.state(); }
 
  private:

@@ -3,16 +3,14 @@
 #include <optional>
 #include <span>
 
+#include "catalogue/entry_name.h"
 #include "core/key_code.h"
 #include "core/runtime_error.h"
 #include "interpreter/load_art.h"
-#include "selector/entry_name.h"
 
 namespace halfblock {
 
 namespace {
-
-constexpr std::int32_t kBottomRowOffset = kScreenBytes - kRowBytes;  // screen row 25
 
 // The open art file as the load loop reads it: every read is checked, so a
 // failed read ends the program with the run-time error report.
@@ -110,8 +108,8 @@ bool Viewer::canMoveUp(const View& view) const {
 void Viewer::downStep(View& view) {
   console_.scrollScreenUp();
   view.viewTop += kRowBytes;
-  const auto row = std::span(view.page).subspan(view.viewTop + kBottomRowOffset, kRowBytes);
-  console_.copyToVideo(kBottomRowOffset, row);
+  const auto row = std::span(view.page).subspan(view.viewTop + kLastRowOffset, kRowBytes);
+  console_.copyToVideo(kLastRowOffset, row);
 }
 
 void Viewer::upStep(View& view) {

@@ -25,7 +25,7 @@ namespace halfblock {
 inline constexpr int kPageStepRows = 25;
 inline constexpr int kPageStepPauseMs = 10;
 // Scrolling needs art that reaches screen row 25 or beyond.
-inline constexpr std::int32_t kScrollableExtent = kScreenBytes - kRowBytes;  // 3840
+inline constexpr std::int32_t kScrollableExtent = kLastRowOffset;
 
 class Viewer {
  public:

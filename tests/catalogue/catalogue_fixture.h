@@ -20,7 +20,6 @@ namespace halfblock::testing_support {
 namespace fs = std::filesystem;
 
 inline constexpr int kDriveA = 0;
-inline constexpr int kDriveC = 2;
 inline constexpr int kDriveD = 3;
 inline constexpr int kDrivesMapped = 3;
 
@@ -59,13 +58,7 @@ class CatalogueOnDisk : public ::testing::Test {
     tree_.file("c" / path, bytes);
   }
 
-  void build(Disk& disk) {
-    catalogue.resetCatalogue();
-    catalogue.scanDirectory(disk);
-    catalogue.sortFiles();
-    catalogue.sortDirectories();
-    catalogue.readMetadata(disk);
-  }
+  void build(Disk& disk) { catalogue.buildCatalogue(disk); }
 
   // Every entry in CatalogueIndex order, as "file NAME", "drive A:" or
   // "dir NAME", following the numbering files, drives, directories.

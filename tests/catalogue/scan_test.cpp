@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 using testing_support::blanks;
 using testing_support::CatalogueOnDisk;
-using testing_support::kDriveC;
 using testing_support::kDriveD;
 using testing_support::kDrivesMapped;
 

@@ -18,7 +18,6 @@ using testing_support::TempTree;
 
 inline constexpr int kDriveA = 0;
 inline constexpr int kDriveB = 1;
-inline constexpr int kDriveC = 2;
 inline constexpr int kDriveD = 3;
 
 // A: tree/a, C: tree/c, D: tree/d; B: and the rest unmapped.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/scripted_host.h"
+#include "support/case_name.h"
 
 namespace halfblock {
 namespace {
@@ -172,13 +173,7 @@ TEST_P(KeyDecoderTable, SplitAtAnyByteDecodesTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyDecoderTable, ::testing::ValuesIn(kKeyCases),
-                         [](const auto& param) {
-                           std::string name;
-                           for (const char* c = param.param.name; *c != '\0'; ++c) {
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           }
-                           return name;
-                         });
+                         testing_support::caseName<KeyCase>);
 
 TEST(KeyDecoder, HoldsBackOnlyWhatMayStillGrowIntoAKey) {
   struct Row {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "support/screen_picture.h"
 #include "vterm_screen.h"
 
 namespace halfblock {
@@ -24,9 +25,8 @@ constexpr TerminalSize kExact{80, 25};
 constexpr TerminalSize kLarge{100, 30};
 
 CellRgb expectedRgb(const Vga& vga, int colour) {
-  const DacColour& c = vga.colourOf(colour);
-  const auto eight = [](std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); };
-  return {eight(c.red), eight(c.green), eight(c.blue)};
+  const Rgb rgb = rgbOf(vga.colourOf(colour));
+  return {rgb.red, rgb.green, rgb.blue};
 }
 
 bool isBlank(std::uint8_t character) {
@@ -57,14 +57,14 @@ void expectShows(const VtermScreen& screen, const Vga& vga) {
   int mismatches = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const std::uint8_t character = vga.videoMemory()[cellOffset(column, row)];
-      const TextAttribute a = vga.videoMemory()[cellOffset(column, row) + 1];
-      const bool blink = vga.blinkEnabled() && blinks(a) && !isBlank(character);
-      const int background = vga.blinkEnabled() ? backgroundOf(a) : a >> 4;
+      const auto [character, a] = testing_support::cellAt(vga.videoMemory(), column, row);
+      const ShownColours shown = shownColours(a, vga.blinkEnabled());
+      const bool blink = shown.blink && !isBlank(character);
       const ScreenCell cell = screen.cell(column, row);
-      const bool same = cell.character == kCp437ToUnicode[character] &&
-                        (isBlank(character) || cell.foreground.rgb == expectedRgb(vga, a & 15)) &&
-                        cell.background.rgb == expectedRgb(vga, background) && cell.blink == blink;
+      const bool same =
+          cell.character == kCp437ToUnicode[character] &&
+          (isBlank(character) || cell.foreground.rgb == expectedRgb(vga, shown.foreground)) &&
+          cell.background.rgb == expectedRgb(vga, shown.background) && cell.blink == blink;
       if (!same && ++mismatches <= 3) {
         ADD_FAILURE() << "cell " << column << "," << row << " byte " << int{character}
                       << " attribute " << int{a} << " shows U+" << std::hex
@@ -109,7 +109,7 @@ struct Step {
 
 void scrollUp(Vga& vga) {
   VideoMemory& v = vga.videoMemory();
-  std::memmove(v.data(), v.data() + kRowBytes, kScreenBytes - kRowBytes);
+  std::memmove(v.data(), v.data() + kRowBytes, kLastRowOffset);
   for (int column = 1; column <= kScreenColumns; ++column) {
     setCell(vga, column, kScreenRows, static_cast<std::uint8_t>('A' + column % 26), 0x1F);
   }
@@ -117,7 +117,7 @@ void scrollUp(Vga& vga) {
 
 void scrollDown(Vga& vga) {
   VideoMemory& v = vga.videoMemory();
-  std::memmove(v.data() + kRowBytes, v.data(), kScreenBytes - kRowBytes);
+  std::memmove(v.data() + kRowBytes, v.data(), kLastRowOffset);
   for (int column = 1; column <= kScreenColumns; ++column) setCell(vga, column, 1, 0xDB, 0x4E);
 }
 

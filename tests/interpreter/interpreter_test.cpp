@@ -9,6 +9,8 @@
 
 #include "art_machine.h"
 #include "interpreter/page_buffer.h"
+#include "support/case_name.h"
+#include "support/screen_picture.h"
 
 namespace halfblock {
 namespace {
@@ -39,11 +41,7 @@ struct PageCase {
   std::uint8_t fill = 0;
 };
 
-std::string caseName(const std::string& name) {
-  std::string out;
-  for (char c : name) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return out;
-}
+using testing_support::testNameOf;
 
 std::unique_ptr<PageBuffer> pageFilledWith(std::uint8_t fill) {
   auto page = allocatePageBuffer();
@@ -92,7 +90,7 @@ TEST_P(PageTest, LeavesCellsAndCursor) {
 }
 
 std::string pageCaseName(const testing::TestParamInfo<PageCase>& info) {
-  return caseName(info.param.name);
+  return testNameOf(info.param.name);
 }
 
 const std::string k80a(80, 'a');
@@ -331,7 +329,9 @@ INSTANTIATE_TEST_SUITE_P(
         RenditionCase{"blink reverse and defaults change nothing",
                       ESC "[31;44m" ESC "[5m" ESC "[7m" ESC "[39m" ESC "[49m", 0x14},
         RenditionCase{"set-mode keeps the colours", ESC "[31m" ESC "[?25h", 0x04}),
-    [](const testing::TestParamInfo<RenditionCase>& param) { return caseName(param.param.name); });
+    [](const testing::TestParamInfo<RenditionCase>& param) {
+      return testNameOf(param.param.name);
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     ForeignSequences, PageTest,
@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         IceCase{"a file that does not ask", false, ESC "[5;44m", 0x17, false, false},
         IceCase{"blink reaches the line after a CR LF", true, ESC "[5m\r\n", 0x87, true, true}),
-    [](const testing::TestParamInfo<IceCase>& param) { return caseName(param.param.name); });
+    [](const testing::TestParamInfo<IceCase>& param) { return testNameOf(param.param.name); });
 
 TEST(IceColoursTest, EachFileStartsWithoutThem) {
   ArtMachine machine;
@@ -490,9 +490,8 @@ class FileToFileTest : public testing::Test {
     page_ = allocatePageBuffer();
     machine_.feedFile(*page_, bytes);
   }
-  Cell cellAt(int column, int row) const {
-    const int offset = cellOffset(column, row);
-    return {(*page_)[offset], (*page_)[offset + 1]};
+  testing_support::VideoCell cellAt(int column, int row) const {
+    return testing_support::cellAt(*page_, column, row);
   }
 
   ArtMachine machine_;

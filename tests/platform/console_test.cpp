@@ -6,6 +6,8 @@
 #include "core/program_exit.h"
 #include "platform/console/console.h"
 #include "platform/host/scripted_host.h"
+#include "support/case_name.h"
+#include "support/screen_picture.h"
 
 namespace halfblock {
 namespace {
@@ -15,14 +17,11 @@ struct ConsoleFixture : ::testing::Test {
   ScriptedHost host{vga};
   Console console{vga, host};
 
-  Cell cellAt(int column, int row) const {
-    const int o = cellOffset(column, row);
-    return {vga.videoMemory()[o], vga.videoMemory()[o + 1]};
+  testing_support::VideoCell cellAt(int column, int row) const {
+    return testing_support::cellAt(vga.videoMemory(), column, row);
   }
   std::string rowText(int row, int from, int count) const {
-    std::string s;
-    for (int c = from; c < from + count; ++c) s += static_cast<char>(cellAt(c, row).character);
-    return s;
+    return testing_support::textAt(vga.videoMemory(), from, row, count);
   }
   std::pair<int, int> cursor() const { return {vga.cursor().column, vga.cursor().row}; }
 };
@@ -34,34 +33,48 @@ TEST_F(ConsoleFixture, StartTakesTheAttributeUnderTheCursorWithoutBlink) {
   EXPECT_EQ(console.textAttribute(), 0x1E);
 }
 
-TEST_F(ConsoleFixture, AttributeRules) {
-  struct Row {
-    const char* name;
-    TextAttribute before;
-    void (*operation)(Console&);
-    TextAttribute after;
-  };
-  const std::vector<Row> rows = {
-      {"foreground keeps background", 0x47, [](Console& c) { c.setForeground(2); }, 0x42},
-      {"foreground clears blink", 0xC7, [](Console& c) { c.setForeground(9); }, 0x49},
-      {"foreground above 15 blinks", 0x10, [](Console& c) { c.setForeground(17); }, 0x91},
-      {"foreground 31 is blinking white", 0x00, [](Console& c) { c.setForeground(31); }, 0x8F},
-      {"background keeps the rest", 0x8F, [](Console& c) { c.setBackground(3); }, 0xBF},
-      {"background uses three bits", 0x07, [](Console& c) { c.setBackground(12); }, 0x47},
-      {"intensity on", 0x71, [](Console& c) { c.setIntensity(); }, 0x79},
-      {"intensity off", 0x7F, [](Console& c) { c.clearIntensity(); }, 0x77},
-  };
-  for (const Row& r : rows) {
-    vga.videoMemory()[1] = r.before;
-    vga.cursor() = {1, 1, true};
-    console.startConsole();
-    // startConsole drops blink, so put it back through the rules under test
-    if (r.before & kBlinkBit) console.setForeground(16 + (r.before & 15));
-    console.setBackground(backgroundOf(r.before));
-    r.operation(console);
-    EXPECT_EQ(console.textAttribute(), r.after) << r.name;
-  }
+using testing_support::caseName;
+
+struct AttributeCase {
+  const char* name;
+  TextAttribute before;
+  void (*operation)(Console&);
+  TextAttribute after;
+};
+
+class AttributeRules : public ConsoleFixture,
+                       public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(AttributeRules, ChangeOnlyTheirBits) {
+  const AttributeCase& r = GetParam();
+  vga.videoMemory()[1] = r.before;
+  vga.cursor() = {1, 1, true};
+  console.startConsole();
+  // startConsole drops blink, so put it back through the rules under test
+  if (r.before & kBlinkBit) console.setForeground(16 + (r.before & 15));
+  console.setBackground(backgroundOf(r.before));
+  r.operation(console);
+  EXPECT_EQ(console.textAttribute(), r.after);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, AttributeRules,
+    ::testing::Values(
+        AttributeCase{"foreground keeps background", 0x47, [](Console& c) { c.setForeground(2); },
+                      0x42},
+        AttributeCase{"foreground clears blink", 0xC7, [](Console& c) { c.setForeground(9); },
+                      0x49},
+        AttributeCase{"foreground above 15 blinks", 0x10, [](Console& c) { c.setForeground(17); },
+                      0x91},
+        AttributeCase{"foreground 31 is blinking white", 0x00,
+                      [](Console& c) { c.setForeground(31); }, 0x8F},
+        AttributeCase{"background keeps the rest", 0x8F, [](Console& c) { c.setBackground(3); },
+                      0xBF},
+        AttributeCase{"background uses three bits", 0x07, [](Console& c) { c.setBackground(12); },
+                      0x47},
+        AttributeCase{"intensity on", 0x71, [](Console& c) { c.setIntensity(); }, 0x79},
+        AttributeCase{"intensity off", 0x7F, [](Console& c) { c.clearIntensity(); }, 0x77}),
+    caseName<AttributeCase>);
 
 TEST_F(ConsoleFixture, ClearScreenFillsBlanksInTheAttributeAndHomesTheCursor) {
   console.setForeground(14);
@@ -71,7 +84,7 @@ TEST_F(ConsoleFixture, ClearScreenFillsBlanksInTheAttributeAndHomesTheCursor) {
   EXPECT_EQ(cursor(), std::make_pair(1, 1));
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const Cell c = cellAt(column, row);
+      const testing_support::VideoCell c = cellAt(column, row);
       ASSERT_EQ(c.character, 32);
       ASSERT_EQ(c.attribute, 0x1E);
     }
@@ -88,31 +101,36 @@ TEST_F(ConsoleFixture, CursorOffTheScreenStaysPut) {
   EXPECT_EQ(cursor(), std::make_pair(80, 25));
 }
 
-TEST_F(ConsoleFixture, WriteTextControlBytes) {
-  struct Row {
-    const char* name;
-    std::pair<int, int> start;
-    std::string text;
-    std::pair<int, int> end;
-    std::string row1;  // the first 6 characters of row 1 afterwards
-  };
-  const std::vector<Row> rows = {
-      {"plain", {1, 1}, "abc", {4, 1}, "abc   "},
-      {"backspace", {1, 1}, "ab\bX", {3, 1}, "aX    "},
-      {"backspace stops at column 1", {1, 1}, "\b\bZ", {2, 1}, "Z     "},
-      {"line feed keeps the column", {3, 1}, "a\nb", {5, 2}, "  a   "},
-      {"carriage return", {1, 1}, "abc\rX", {2, 1}, "Xbc   "},
-      {"bell is not put", {1, 1}, "a\ab", {3, 1}, "ab    "},
-  };
-  for (const Row& r : rows) {
-    console.setForeground(7);
-    console.clearScreen();
-    console.setCursor(r.start.first, r.start.second);
-    console.writeText(r.text);
-    EXPECT_EQ(cursor(), r.end) << r.name;
-    EXPECT_EQ(rowText(1, 1, 6), r.row1) << r.name;
-  }
+struct WriteCase {
+  const char* name;
+  std::pair<int, int> start;
+  std::string text;
+  std::pair<int, int> end;
+  std::string row1;  // the first 6 characters of row 1 afterwards
+};
+
+class WriteTextControlBytes : public ConsoleFixture,
+                              public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteTextControlBytes, ActInsteadOfBeingPut) {
+  const WriteCase& r = GetParam();
+  console.setForeground(7);
+  console.clearScreen();
+  console.setCursor(r.start.first, r.start.second);
+  console.writeText(r.text);
+  EXPECT_EQ(cursor(), r.end);
+  EXPECT_EQ(rowText(1, 1, 6), r.row1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, WriteTextControlBytes,
+    ::testing::Values(WriteCase{"plain", {1, 1}, "abc", {4, 1}, "abc   "},
+                      WriteCase{"backspace", {1, 1}, "ab\bX", {3, 1}, "aX    "},
+                      WriteCase{"backspace stops at column 1", {1, 1}, "\b\bZ", {2, 1}, "Z     "},
+                      WriteCase{"line feed keeps the column", {3, 1}, "a\nb", {5, 2}, "  a   "},
+                      WriteCase{"carriage return", {1, 1}, "abc\rX", {2, 1}, "Xbc   "},
+                      WriteCase{"bell is not put", {1, 1}, "a\ab", {3, 1}, "ab    "}),
+    caseName<WriteCase>);
 
 TEST_F(ConsoleFixture, BellRingsTheHost) {
   console.writeText("\a");

@@ -32,6 +32,34 @@ TEST(Vga, TextColoursRouteThroughTheAttributeController) {
   EXPECT_EQ(vga.colourOf(6), (DacColour{42, 21, 0}));  // brown, not dark yellow
 }
 
+struct ShownCase {
+  TextAttribute attribute;
+  bool blinkEnabled;
+  ShownColours shown;
+};
+
+class ShownColoursTest : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownColoursTest, AttributeShowsAsTheBlinkBitSays) {
+  const ShownCase& c = GetParam();
+  EXPECT_EQ(shownColours(c.attribute, c.blinkEnabled), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, ShownColoursTest,
+                         ::testing::Values(ShownCase{0x07, true, {7, 0, false}},
+                                           ShownCase{0x1F, true, {15, 1, false}},
+                                           ShownCase{0x9E, true, {14, 1, true}},
+                                           ShownCase{0xF0, true, {0, 7, true}},
+                                           ShownCase{0x9E, false, {14, 9, false}},
+                                           ShownCase{0xF0, false, {0, 15, false}},
+                                           ShownCase{0x4C, false, {12, 4, false}}));
+
+TEST(Vga, DacEntriesScaleToEightBits) {
+  EXPECT_EQ(rgbOf({0, 0, 0}), (Rgb{0, 0, 0}));
+  EXPECT_EQ(rgbOf({63, 63, 63}), (Rgb{255, 255, 255}));
+  EXPECT_EQ(rgbOf({42, 21, 1}), (Rgb{170, 85, 4}));
+}
+
 TEST(Vga, PowerOnScreenIsClearedLightGrey) {
   const Vga vga;
   for (int i = 0; i < kScreenBytes; i += 2) {

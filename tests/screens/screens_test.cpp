@@ -13,25 +13,42 @@
 
 #include "core/cell.h"
 #include "shell/screens/screen_art.h"
+#include "support/case_name.h"
+#include "support/screen_picture.h"
 
 namespace halfblock {
 namespace {
 
 using Image = std::span<const std::uint8_t>;
 
-Cell cellAt(Image image, int column, int row) {
-  const auto offset = static_cast<std::size_t>(cellOffset(column, row));
-  return Cell{image[offset], image[offset + 1]};
-}
+using testing_support::cellAt;
+using testing_support::VideoCell;
 
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
+using testing_support::caseName;
 
 int rowsOf(Image image) {
   return static_cast<int>(image.size()) / kRowBytes;
 }
+
+struct GoldenCase {
+  std::string name;
+  Image image;
+  friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScreenGolden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ScreenGolden, MatchesItsPicture) {
+  const GoldenCase& c = GetParam();
+  EXPECT_TRUE(testing_support::matchesGolden(testing_support::screenPicture(c.image),
+                                             "screens/golden/" + c.name + ".txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, ScreenGolden,
+                         testing::Values(GoldenCase{"splash", kSplashScreen},
+                                         GoldenCase{"selector", kSelectorScreen},
+                                         GoldenCase{"exit", kExitScreen}),
+                         caseName<GoldenCase>);
 
 TEST(ScreenImages, HaveTheirSizes) {
   EXPECT_EQ(kSelectorScreen.size(), 4000u);
@@ -56,7 +73,7 @@ TEST_P(ScreenText, StandsInPlace) {
   const TextCase& c = GetParam();
   for (std::size_t i = 0; i < c.text.size(); ++i) {
     const int column = c.column + static_cast<int>(i);
-    const Cell cell = cellAt(c.image, column, c.row);
+    const VideoCell cell = cellAt(c.image, column, c.row);
     const TextAttribute want = c.attributes.size() == 1 ? c.attributes[0] : c.attributes.at(i);
     EXPECT_EQ(cell.character, static_cast<std::uint8_t>(c.text[i])) << "column " << column;
     EXPECT_EQ(cell.attribute, want) << "column " << column;
@@ -130,7 +147,7 @@ TEST_P(ScreenArea, HoldsOnlyItsGlyphsAndColours) {
   std::set<TextAttribute> seen;
   for (int row = c.firstRow; row <= c.lastRow; ++row) {
     for (int column = c.firstColumn; column <= c.lastColumn; ++column) {
-      const Cell cell = cellAt(c.image, column, row);
+      const VideoCell cell = cellAt(c.image, column, row);
       EXPECT_TRUE(c.glyphs.contains(cell.character))
           << "row " << row << " column " << column << " glyph " << int{cell.character};
       EXPECT_TRUE(c.attributes.contains(cell.attribute))
@@ -236,7 +253,7 @@ TEST_P(BlockArt, IsBlockGraphicsInSeveralColours) {
   std::set<int> colours;
   for (int row = c.firstRow; row <= c.lastRow; ++row) {
     for (int column = c.firstColumn; column <= c.lastColumn; ++column) {
-      const Cell cell = cellAt(c.image, column, row);
+      const VideoCell cell = cellAt(c.image, column, row);
       EXPECT_TRUE(isBlockGraphic(cell.character))
           << "row " << row << " column " << column << " glyph " << int{cell.character};
       if (cell.character != kBlank) colours.insert(foregroundOf(cell.attribute));
@@ -265,7 +282,7 @@ TEST(ExitScreen, PictureIsInMagentaRedBlueAndGrey) {
   std::set<int> families;
   for (int row = 5; row <= 13; ++row) {
     for (int column = 7; column <= 77; ++column) {
-      const Cell cell = cellAt(kExitScreen, column, row);
+      const VideoCell cell = cellAt(kExitScreen, column, row);
       if (cell.character == kBlank) continue;
       const int fg = foregroundOf(cell.attribute);
       const int bg = backgroundOf(cell.attribute);

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "selector/entry_name.h"
+#include "catalogue/entry_name.h"
 #include "selector_fixture.h"
+#include "shell/screens/screens.h"
+#include "support/screen_picture.h"
 
 namespace halfblock {
 namespace {
@@ -67,12 +69,12 @@ TEST_F(SelectorFixture, DrawPageKeepsThePageInsideTheCatalogue) {
     EXPECT_EQ(anchor, r.anchorAfter) << r.entries << " from " << r.anchor;
     for (int k = 1; k <= kListRows; ++k) {
       const int row = k + kListTop - 1;
-      EXPECT_EQ(textIn(vga.videoMemory(), 1, row, kListWidth),
+      EXPECT_EQ(textAt(vga.videoMemory(), 1, row, kListWidth),
                 padded(listing.shown(r.first + k - 1), kListWidth))
           << r.entries << " from " << r.anchor << ", row " << k;
-      EXPECT_EQ(cellIn(vga.videoMemory(), kListWidth, row).attribute, 0x03);
+      EXPECT_EQ(cellAt(vga.videoMemory(), kListWidth, row).attribute, 0x03);
     }
-    EXPECT_EQ(cellIn(vga.videoMemory(), kListWidth + 1, kListTop).attribute, 0x07)
+    EXPECT_EQ(cellAt(vga.videoMemory(), kListWidth + 1, kListTop).attribute, 0x07)
         << "column 14 is not the list's";
   }
 }
@@ -111,13 +113,13 @@ TEST_F(SelectorFixture, ShowInfoOverwritesTheBoxForEveryKindOfEntry) {
     console.setForeground(15);
     selector.showInfo(r.a);
     EXPECT_EQ(infoIn(vga.videoMemory()), r.shown) << r.name;
-    EXPECT_EQ(cellIn(vga.videoMemory(), kTitleField.column, kTitleField.row).attribute, 0x18)
+    EXPECT_EQ(cellAt(vga.videoMemory(), kTitleField.column, kTitleField.row).attribute, 0x18)
         << r.name;
     EXPECT_EQ(console.textAttribute(), 0x18) << r.name;
   }
   // Nothing around the fields is touched.
-  EXPECT_EQ(cellIn(vga.videoMemory(), kAuthorField.column - 1, kAuthorField.row).attribute, 0x07);
-  EXPECT_EQ(cellIn(vga.videoMemory(), kAuthorField.column + kAuthorField.width, kAuthorField.row)
+  EXPECT_EQ(cellAt(vga.videoMemory(), kAuthorField.column - 1, kAuthorField.row).attribute, 0x07);
+  EXPECT_EQ(cellAt(vga.videoMemory(), kAuthorField.column + kAuthorField.width, kAuthorField.row)
                 .attribute,
             0x07);
 }
@@ -136,6 +138,32 @@ TEST_F(SelectorFixture, FindByInitialSearchesFilesOnly) {
   for (const Row& r : rows) {
     EXPECT_EQ(selector.findByInitial(static_cast<std::uint8_t>(r.c)), r.found) << r.c;
   }
+}
+
+// The whole selector screen as the shell shows it: the list page, with the
+// highlight moved down three rows and a page on.
+TEST_F(SelectorFixture, ListPageMatchesItsPicture) {
+  use(fullListing());
+  console.copyToVideo(0, kSelectorScreen);
+  host.pushKeys({keys::kDown, keys::kDown, keys::kDown, keys::kPgDn, keys::kEsc});
+  selector.runSelector(true);
+  EXPECT_TRUE(matchesGolden(screenPicture(host.framesAtKeyReads().back()->video),
+                            "selector/golden/list.txt"));
+}
+
+// The information box alone for a file, then for a directory entry, whose
+// fields are blank.
+TEST_F(SelectorFixture, InfoBoxMatchesItsPicture) {
+  use(fullListing());
+  console.copyToVideo(0, kSelectorScreen);
+  host.pushKeys({keys::kDown, keys::kEnd, keys::kEsc});
+  selector.runSelector(true);
+  const auto reads = host.framesAtKeyReads();
+  constexpr int kBoxTop = 20;
+  constexpr int kBoxBottom = 24;
+  const std::string pictures = screenPicture(reads.at(2)->video, kBoxTop, kBoxBottom) +
+                               screenPicture(reads.back()->video, kBoxTop, kBoxBottom);
+  EXPECT_TRUE(matchesGolden(pictures, "selector/golden/info_box.txt"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "selector_fixture.h"
+#include "support/case_name.h"
 
 namespace halfblock {
 namespace {
@@ -257,13 +258,7 @@ TEST_P(Navigation, KeyTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Selector, Navigation, ::testing::ValuesIn(kNavigation),
-                         [](const ::testing::TestParamInfo<NavigationCase>& row) {
-                           std::string name;
-                           for (char ch : std::string(row.param.name)) {
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           }
-                           return name;
-                         });
+                         caseName<NavigationCase>);
 
 TEST_F(SelectorFixture, ResetStartsAtTheTopInTheShellsBackground) {
   use(fullListing());
@@ -274,9 +269,9 @@ TEST_F(SelectorFixture, ResetStartsAtTheTopInTheShellsBackground) {
 
   const VideoMemory& shown = host.lastFrame().video;
   for (int k = 1; k <= kListRows; ++k) {
-    const Cell first = cellIn(shown, 1, k + kListTop - 1);
+    const VideoCell first = cellAt(shown, 1, k + kListTop - 1);
     EXPECT_EQ(first.attribute, k == 1 ? 0x18 : 0x1F) << "row " << k;
-    EXPECT_EQ(textIn(shown, 1, k + kListTop - 1, kListWidth), padded(listing.shown(k), kListWidth));
+    EXPECT_EQ(textAt(shown, 1, k + kListTop - 1, kListWidth), padded(listing.shown(k), kListWidth));
   }
   EXPECT_EQ(infoIn(shown), infoOf(listing, 1));
   const SelectorState& s = selector.state();
@@ -291,17 +286,17 @@ TEST_F(SelectorFixture, FiveEntriesShowBlankRowsBelowTheList) {
   host.pushKey(keys::kEsc);
   selector.runSelector(true);
   EXPECT_EQ(listPicture(host.lastFrame().video), (std::vector<std::string>{
-                                                     "ACID.ANS     |g",
-                                                     "ANGEL.ANS    |W",
-                                                     "BLOCK.ANS    |W",
-                                                     "C:           |W",
-                                                     "..\\          |W",
-                                                     "             |W",
-                                                     "             |W",
-                                                     "             |W",
-                                                     "             |W",
-                                                     "             |W",
-                                                     "             |W",
+                                                     "ACID.ANS     |8",
+                                                     "ANGEL.ANS    |F",
+                                                     "BLOCK.ANS    |F",
+                                                     "C:           |F",
+                                                     "..\\          |F",
+                                                     "             |F",
+                                                     "             |F",
+                                                     "             |F",
+                                                     "             |F",
+                                                     "             |F",
+                                                     "             |F",
                                                  }));
 }
 

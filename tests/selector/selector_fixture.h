@@ -14,6 +14,7 @@
 #include "platform/console/console.h"
 #include "platform/host/scripted_host.h"
 #include "selector/selector.h"
+#include "support/screen_picture.h"
 
 namespace halfblock::testing_support {
 
@@ -117,39 +118,11 @@ inline void fillCatalogue(Catalogue& catalogue, const Listing& listing) {
 
 inline constexpr int kListTop = 7;  // screen row of list row 1
 inline constexpr TextAttribute kWhite = 0x0F;
-inline constexpr TextAttribute kDarkGrey = 0x08;
 
-inline Cell cellIn(const VideoMemory& video, int column, int row) {
-  const int o = cellOffset(column, row);
-  return {video[o], video[o + 1]};
-}
-
-inline std::string textIn(const VideoMemory& video, int column, int row, int width) {
-  std::string s;
-  for (int c = column; c < column + width; ++c)
-    s += static_cast<char>(cellIn(video, c, row).character);
-  return s;
-}
-
-inline char colourLetter(TextAttribute a) {
-  switch (a) {
-    case kWhite:
-      return 'W';
-    case kDarkGrey:
-      return 'g';
-    default:
-      return '?';
-  }
-}
-
-// One list row as "text|colours": 13 characters, then one letter when the
-// whole row has one attribute (W white, g dark grey), else one per cell.
+// One list row as "text|colours": 13 characters, then one key when the
+// whole row has one attribute (F white, 8 dark grey), else one per cell.
 inline std::string listRowPicture(const VideoMemory& video, int listRow) {
-  const int row = listRow + kListTop - 1;
-  std::string colours;
-  for (int c = 1; c <= kListWidth; ++c) colours += colourLetter(cellIn(video, c, row).attribute);
-  if (colours.find_first_not_of(colours[0]) == std::string::npos) colours.resize(1);
-  return textIn(video, 1, row, kListWidth) + "|" + colours;
+  return rowPicture(video, listRow + kListTop - 1, 1, kListWidth);
 }
 
 inline std::vector<std::string> listPicture(const VideoMemory& video) {
@@ -164,15 +137,15 @@ inline std::vector<std::string> expectedList(const Listing& listing, int first, 
   std::vector<std::string> rows;
   for (int k = 1; k <= kListRows; ++k) {
     rows.push_back(padded(listing.shown(first + k - 1), kListWidth) + "|" +
-                   (k == highlightRow ? "g" : "W"));
+                   (k == highlightRow ? "8" : "F"));
   }
   return rows;
 }
 
 inline InfoBox infoIn(const VideoMemory& video) {
-  return {textIn(video, kAuthorField.column, kAuthorField.row, kAuthorField.width),
-          textIn(video, kTitleField.column, kTitleField.row, kTitleField.width),
-          textIn(video, kGroupField.column, kGroupField.row, kGroupField.width)};
+  return {textAt(video, kAuthorField.column, kAuthorField.row, kAuthorField.width),
+          textAt(video, kTitleField.column, kTitleField.row, kTitleField.width),
+          textAt(video, kGroupField.column, kGroupField.row, kGroupField.width)};
 }
 
 // A ScriptedHost that, right after a chosen key has been read, remembers the
@@ -180,7 +153,7 @@ inline InfoBox infoIn(const VideoMemory& video) {
 // selector writes afterwards stands out from what it leaves alone.
 class PoisoningHost : public ScriptedHost {
  public:
-  static constexpr Cell kPoison{'#', 0x4E};
+  static constexpr VideoCell kPoison{'#', 0x4E};
 
   explicit PoisoningHost(Vga& vga) : ScriptedHost(vga), vga_(vga) {}
 
@@ -220,7 +193,7 @@ class PoisoningHost : public ScriptedHost {
 inline bool stillPoisoned(const VideoMemory& video, int column, int row, int width) {
   int poisoned = 0;
   for (int c = column; c < column + width; ++c) {
-    const Cell cell = cellIn(video, c, row);
+    const VideoCell cell = cellAt(video, c, row);
     if (cell.character == PoisoningHost::kPoison.character &&
         cell.attribute == PoisoningHost::kPoison.attribute) {
       ++poisoned;

@@ -10,14 +10,15 @@
 #include "platform/host/scripted_host.h"
 #include "shell/program.h"
 #include "shell/screens/screens.h"
+#include "support/case_name.h"
 #include "support/sauce_record.h"
+#include "support/screen_picture.h"
 #include "support/temp_tree.h"
 
 namespace halfblock {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kDriveC = 2;
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -44,12 +45,13 @@ class ShellTest : public ::testing::Test {
 
   // The list text of screen row r (columns 1-13) in a shown frame.
   static std::string listRow(const ShownFrame& f, int r) {
-    std::string s;
-    for (int c = 1; c <= 13; ++c) s += static_cast<char>(f.video[cellOffset(c, r)]);
+    std::string s = testing_support::textAt(f.video, 1, r, kListWidth);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
   }
-  static int listColour(const ShownFrame& f, int r) { return f.video[cellOffset(1, r) + 1]; }
+  static int listColour(const ShownFrame& f, int r) {
+    return testing_support::cellAt(f.video, 1, r).attribute;
+  }
 
   testing_support::TempTree tree_;
   Vga vga_;
@@ -126,9 +128,9 @@ TEST_F(ShellTest, TheListShowsFilesDrivesAndDirectoriesInOrder) {
   for (int r = 0; r < 11; ++r) EXPECT_EQ(listRow(list, 7 + r), rows[r]) << "list row " << r + 1;
   EXPECT_EQ(listColour(list, 7), 0x08);  // highlighted
   EXPECT_EQ(listColour(list, 8), 0x0F);
-  std::string author;
-  for (int c = 10; c < 30; ++c) author += static_cast<char>(list.video[cellOffset(c, 21)]);
-  EXPECT_EQ(author, "someone             ");
+  EXPECT_EQ(testing_support::textAt(list.video, kAuthorField.column, kAuthorField.row,
+                                    kAuthorField.width),
+            "someone             ");
 }
 
 TEST_F(ShellTest, AfterAViewTheSameEntryIsHighlightedInWhiteOnBlack) {
@@ -146,32 +148,38 @@ TEST_F(ShellTest, AfterAViewTheSameEntryIsHighlightedInWhiteOnBlack) {
   EXPECT_EQ(state_.selection, 2);
 }
 
-TEST_F(ShellTest, ChangingDirectory) {
-  using namespace keys;
-  struct Row {
-    const char* name;
-    std::vector<KeyCode> keys;  // ending with Enter on an entry; Esc follows
-    std::string firstRow;       // list row 1 of the list shown afterwards
-  };
-  const std::vector<Row> rows = {
-      {"into a subdirectory", {kEnd, kEnter}, "INNER.ANS"},
-      {"a 12-character directory", {kEnd, kUp, kEnter}, "DEEP.ANS"},
-      {"into a subdirectory and back", {kEnd, kEnter, kDown, kDown, kDown, kEnter}, "BLUE.ANS"},
-      {"the current directory", {kDown, kDown, kDown, kEnter}, "BLUE.ANS"},
-      {"the parent directory", {kDown, kDown, kDown, kDown, kEnter}, "TOP.ANS"},
-      {"drive C: keeps its directory", {kDown, kDown, kEnter}, "BLUE.ANS"},
-  };
-  for (const Row& r : rows) {
-    host_.clearEvents();
-    for (KeyCode k : r.keys) host_.pushKey(k);
-    host_.pushKey(kEsc);
-    EXPECT_EQ(run(), 0) << r.name;
-    const ShownFrame& after = *host_.framesAtKeyReads().back();
-    EXPECT_EQ(listRow(after, 7), r.firstRow) << r.name;
-    EXPECT_EQ(listColour(after, 7), 0x08) << r.name;  // the selector starts at the top
-    EXPECT_EQ(state_.selection, 1) << r.name;
-  }
+struct DirectoryCase {
+  const char* name;
+  std::vector<KeyCode> keys;  // ending with Enter on an entry; Esc follows
+  std::string firstRow;       // list row 1 of the list shown afterwards
+};
+
+class ChangingDirectory : public ShellTest, public ::testing::WithParamInterface<DirectoryCase> {};
+
+TEST_P(ChangingDirectory, ListsTheNewDirectoryFromTheTop) {
+  const DirectoryCase& c = GetParam();
+  for (KeyCode k : c.keys) host_.pushKey(k);
+  host_.pushKey(keys::kEsc);
+  EXPECT_EQ(run(), 0);
+  const ShownFrame& after = *host_.framesAtKeyReads().back();
+  EXPECT_EQ(listRow(after, 7), c.firstRow);
+  EXPECT_EQ(listColour(after, 7), 0x08);  // the selector starts at the top
+  EXPECT_EQ(state_.selection, 1);
 }
+
+using namespace keys;
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ChangingDirectory,
+    ::testing::Values(
+        DirectoryCase{"into a subdirectory", {kEnd, kEnter}, "INNER.ANS"},
+        DirectoryCase{"a 12-character directory", {kEnd, kUp, kEnter}, "DEEP.ANS"},
+        DirectoryCase{"into a subdirectory and back",
+                      {kEnd, kEnter, kDown, kDown, kDown, kEnter},
+                      "BLUE.ANS"},
+        DirectoryCase{"the current directory", {kDown, kDown, kDown, kEnter}, "BLUE.ANS"},
+        DirectoryCase{"the parent directory", {kDown, kDown, kDown, kDown, kEnter}, "TOP.ANS"},
+        DirectoryCase{"drive C: keeps its directory", {kDown, kDown, kEnter}, "BLUE.ANS"}),
+    testing_support::caseName<DirectoryCase>);
 
 // Takes a directory away as soon as the user presses Enter, after the scan
 // listed it and before the shell changes into it.

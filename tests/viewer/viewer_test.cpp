@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/program_exit.h"
 #include "platform/host/scripted_host.h"
+#include "support/case_name.h"
 #include "support/sauce_record.h"
+#include "support/screen_picture.h"
 #include "support/temp_tree.h"
 #include "viewer/viewer.h"
 
@@ -29,8 +32,8 @@ class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DriveMap drives;
-    drives.roots[2] = tree_.root();
-    disk_.emplace(drives, 2, tree_.root());
+    drives.roots[kDriveC] = tree_.root();
+    disk_.emplace(drives, kDriveC, tree_.root());
   }
 
   // Puts a file in the directory as catalogue entry 1 and views it with keys.
@@ -47,9 +50,7 @@ class ViewerTest : public ::testing::Test {
 
   // The text of screen row r, columns 1-4.
   std::string screenRow(int r) const {
-    std::string s;
-    for (int c = 1; c <= 4; ++c) s += static_cast<char>(vga_.videoMemory()[cellOffset(c, r)]);
-    return s;
+    return testing_support::textAt(vga_.videoMemory(), 1, r, 4);
   }
   int pauses() const {
     int n = 0;
@@ -71,36 +72,54 @@ class ViewerTest : public ::testing::Test {
   std::optional<Disk> disk_;
 };
 
-TEST_F(ViewerTest, ScrollingByExtent) {
-  using namespace keys;
-  struct Row {
-    const char* name;
-    int lines;
-    std::vector<KeyCode> keys;
-    std::string top;     // screen row 1 afterwards
-    std::string bottom;  // screen row 25 afterwards
-    int pauses;
-  };
-  const std::string none(4, '\0');
-  const std::vector<Row> rows = {
-      {"24 rows: nothing scrolls", 24, {kDown, kPgDn, kUp, kPgUp}, "L001", none, 0},
-      {"25 rows: Down does nothing", 25, {kDown, kPgDn}, "L001", "L025", 0},
-      {"26 rows: Down moves once", 26, {kDown}, "L002", "L026", 0},
-      {"26 rows: a second Down does nothing", 26, {kDown, kDown}, "L002", "L026", 0},
-      {"26 rows: Up moves back", 26, {kDown, kDown, kUp}, "L001", "L025", 0},
-      {"30 rows: PgDn moves 5 rows", 30, {kPgDn}, "L006", "L030", 5},
-      {"30 rows: PgUp moves back", 30, {kPgDn, kPgUp}, "L001", "L025", 10},
-      {"30 rows: PgUp at the top does nothing", 30, {kPgUp, kUp}, "L001", "L025", 0},
-      {"other keys are ignored", 30, {kEnter, kHome, kEnd, 'x', kLeft}, "L001", "L025", 0},
-      {"120 rows: two pages down", 120, {kPgDn, kPgDn, kDown}, "L052", "L076", 50},
-  };
-  for (const Row& r : rows) {
-    host_.clearEvents();
-    view(numberedLines(r.lines), r.keys);
-    EXPECT_EQ(screenRow(1), r.top) << r.name;
-    EXPECT_EQ(screenRow(25), r.bottom) << r.name;
-    EXPECT_EQ(pauses(), r.pauses) << r.name;
-  }
+struct ScrollCase {
+  const char* name;
+  int lines;
+  std::vector<KeyCode> keys;
+  std::string top;     // screen row 1 afterwards
+  std::string bottom;  // screen row 25 afterwards
+  int pauses;
+  friend void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScrollingByExtent : public ViewerTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(ScrollingByExtent, MovesAsFarAsTheArtReaches) {
+  const ScrollCase& c = GetParam();
+  view(numberedLines(c.lines), c.keys);
+  EXPECT_EQ(screenRow(1), c.top);
+  EXPECT_EQ(screenRow(25), c.bottom);
+  EXPECT_EQ(pauses(), c.pauses);
+}
+
+const std::string kNoText(4, '\0');
+using namespace keys;
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, ScrollingByExtent,
+    ::testing::Values(
+        ScrollCase{"24 rows: nothing scrolls", 24, {kDown, kPgDn, kUp, kPgUp}, "L001", kNoText, 0},
+        ScrollCase{"25 rows: Down does nothing", 25, {kDown, kPgDn}, "L001", "L025", 0},
+        ScrollCase{"26 rows: Down moves once", 26, {kDown}, "L002", "L026", 0},
+        ScrollCase{"26 rows: a second Down does nothing", 26, {kDown, kDown}, "L002", "L026", 0},
+        ScrollCase{"26 rows: Up moves back", 26, {kDown, kDown, kUp}, "L001", "L025", 0},
+        ScrollCase{"30 rows: PgDn moves 5 rows", 30, {kPgDn}, "L006", "L030", 5},
+        ScrollCase{"30 rows: PgUp moves back", 30, {kPgDn, kPgUp}, "L001", "L025", 10},
+        ScrollCase{"30 rows: PgUp at the top does nothing", 30, {kPgUp, kUp}, "L001", "L025", 0},
+        ScrollCase{
+            "other keys are ignored", 30, {kEnter, kHome, kEnd, 'x', kLeft}, "L001", "L025", 0},
+        ScrollCase{"120 rows: two pages down", 120, {kPgDn, kPgDn, kDown}, "L052", "L076", 50}),
+    testing_support::caseName<ScrollCase>);
+
+// A view of colourful art, a line of box glyphs, bright backgrounds and
+// blinking cells, as the screen shows it after one step down.
+TEST_F(ViewerTest, AViewMatchesItsPicture) {
+  std::string art = "\x1b[1;33;44m\xC9\xCD\xCD\xBB halfblock \x1b[0;5;31;47m blinks \x1b[0m\r\n";
+  art += "\x1b[32m\xB0\xB1\xB2\xDB\x1b[1m\xDB\xB2\xB1\xB0\x1b[0m plain\r\n";
+  art += numberedLines(30);
+  view(art, {keys::kDown});
+  EXPECT_TRUE(testing_support::matchesGolden(
+      testing_support::screenPicture(host_.framesAtKeyReads().back()->video),
+      "viewer/golden/view.txt"));
 }
 
 TEST_F(ViewerTest, EmptyFileLeavesABlankScreen) {

@@ -14,7 +14,6 @@ constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
-constexpr int kLastRowOffset = kScreenBytes - kRowBytes;
 
 void fillRow(VideoMemory& video, int offset, std::uint8_t character, TextAttribute attribute) {
   for (int i = 0; i < kRowBytes; i += kCellBytes) {

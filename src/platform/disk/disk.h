@@ -90,6 +90,8 @@ inline constexpr int kNoMoreFiles = 18;
 }  // namespace io_status
 
 inline constexpr int kDriveLetters = 26;
+// Drives are numbered from A = 0; C is the one the program starts on.
+inline constexpr int kDriveC = 2;
 
 struct SearchResult {
   std::uint8_t attribute = 0;

@@ -5,10 +5,8 @@
 // ScriptedHost plays keys from a script and records what the program showed.
 
 #include <chrono>
-#include <cstdint>
 
-#include "platform/vga/clock.h"
-#include "platform/vga/vga.h"
+#include "platform/host/clock.h"
 
 namespace halfblock {
 

@@ -11,6 +11,7 @@
 
 #include "core/key_code.h"
 #include "platform/host/host.h"
+#include "platform/vga/vga.h"
 
 namespace halfblock {
 

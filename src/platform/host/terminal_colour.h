@@ -13,21 +13,6 @@ namespace halfblock {
 
 enum class ColourMode : std::uint8_t { kTrueColour, kXterm256, kAnsi16 };
 
-struct Rgb {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// A 6-bit DAC channel stretched to 8 bits so that 63 becomes 255.
-constexpr std::uint8_t scaleDacChannel(std::uint8_t v) {
-  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
-constexpr Rgb rgbOf(const DacColour& c) {
-  return {scaleDacChannel(c.red), scaleDacChannel(c.green), scaleDacChannel(c.blue)};
-}
-
 // Decided from the environment alone, so no terminfo library is needed:
 // COLORTERM "truecolor" or "24bit", or a TERM of a "-direct" terminfo
 // entry, means truecolour; a TERM naming "256color" means xterm's 256; all

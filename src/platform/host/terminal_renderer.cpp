@@ -93,14 +93,10 @@ TerminalRenderer::Frame TerminalRenderer::frameOf(const Vga& vga) const {
     if (character == 0) character = kBlank;
     DrawnCell& cell = frame[i];
     cell.character = character;
-    cell.foreground = codes[foregroundOf(attribute)];
-    if (vga.blinkEnabled()) {
-      cell.blink = blinks(attribute);
-      cell.background = codes[backgroundOf(attribute)];
-    } else {
-      cell.blink = false;
-      cell.background = codes[attribute >> 4];
-    }
+    const ShownColours shown = shownColours(attribute, vga.blinkEnabled());
+    cell.foreground = codes[shown.foreground];
+    cell.background = codes[shown.background];
+    cell.blink = shown.blink;
     if (character == kBlank || character == kNoBreakSpace) {
       cell.foreground = kAnyColour;
       cell.blink = false;

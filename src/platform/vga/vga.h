@@ -70,4 +70,35 @@ class Vga {
 // The EGA-compatible colour of DAC entry 0-63 at power-on.
 DacColour egaColour(int entry);
 
+// How a cell's attribute shows: its foreground and background text colours
+// (0-15) and whether it blinks. With blinking enabled bit 7 blinks the cell
+// on one of the 8 dark backgrounds; without it bit 7 selects the bright ones.
+struct ShownColours {
+  int foreground = 0;
+  int background = 0;
+  bool blink = false;
+  friend bool operator==(const ShownColours&, const ShownColours&) = default;
+};
+
+constexpr ShownColours shownColours(TextAttribute attribute, bool blinkEnabled) {
+  if (blinkEnabled) return {foregroundOf(attribute), backgroundOf(attribute), blinks(attribute)};
+  return {foregroundOf(attribute), attribute >> 4, false};
+}
+
+// A colour on the 8-bit scale screens and terminals use.
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A 6-bit DAC channel stretched to 8 bits so that 63 becomes 255.
+constexpr std::uint8_t scaleDacChannel(std::uint8_t v) {
+  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
+constexpr Rgb rgbOf(const DacColour& c) {
+  return {scaleDacChannel(c.red), scaleDacChannel(c.green), scaleDacChannel(c.blue)};
+}
+
 }  // namespace halfblock

@@ -39,24 +39,10 @@ struct ScreenArt {
 
 inline constexpr TextAttribute kBlankKeyAttribute = 0x07;
 
-// Code points of the upper half and the control glyphs, sorted, so that a
-// picture's thousands of block characters are each found in a few steps.
-struct Cp437ByUnicode {
-  std::array<std::pair<char32_t, std::uint8_t>, 256> entries{};
-  constexpr Cp437ByUnicode() {
-    for (int b = 0; b < 256; ++b) entries[b] = {kCp437ToUnicode[b], static_cast<std::uint8_t>(b)};
-    std::sort(entries.begin(), entries.end());
-  }
-};
-inline constexpr Cp437ByUnicode kCp437ByUnicode{};
-
 constexpr std::uint8_t cp437Byte(char32_t c) {
-  // Printable ASCII is itself; this also keeps the blank 32 rather than 0.
-  if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
-  const auto& e = kCp437ByUnicode.entries;
-  const auto it = std::lower_bound(e.begin(), e.end(), std::pair<char32_t, std::uint8_t>{c, 0});
-  if (it == e.end() || it->first != c) throw std::invalid_argument("glyph not in code page 437");
-  return it->second;
+  const int byte = unicodeToCp437(c);
+  if (byte < 0) throw std::invalid_argument("glyph not in code page 437");
+  return static_cast<std::uint8_t>(byte);
 }
 
 // Decodes the UTF-8 sequence at `at` and moves `at` past it.

@@ -1,4 +1,4 @@
-#include "selector/entry_name.h"
+#include "catalogue/entry_name.h"
 
 namespace halfblock {
 
