@@ -16,14 +16,19 @@ namespace {
 
 constexpr int kNotATerminal = 1;
 
-// The run itself; the terminal host is gone, and the terminal given back,
-// by the time any ProgramExit leaves here.
+// The run itself. An early end's report goes out through the host, after
+// the terminal is given back.
 int runOnTerminal(halfblock::Vga& vga) {
   halfblock::Disk disk = halfblock::Disk::forThisMachine();
   halfblock::TerminalHost host(vga);
-  // The catalogue tables are large; keep them off the stack.
-  auto program = std::make_unique<halfblock::Program>(vga, host, disk);
-  return program->run();
+  try {
+    // The catalogue tables are large; keep them off the stack.
+    auto program = std::make_unique<halfblock::Program>(vga, host, disk);
+    return program->run();
+  } catch (const halfblock::ProgramExit& exit) {
+    host.giveBack(exit.report);
+    return exit.code;
+  }
 }
 
 }  // namespace
@@ -32,10 +37,6 @@ int main() {
   halfblock::Vga vga;
   try {
     return runOnTerminal(vga);
-  } catch (const halfblock::ProgramExit& exit) {
-    std::fputs(exit.report.c_str(), stdout);
-    std::fflush(stdout);
-    return exit.code;
   } catch (const std::runtime_error& failure) {
     // Only the terminal set-up throws this: no terminal to draw on.
     std::fprintf(stderr, "halfblock: %s\n", failure.what());

@@ -90,6 +90,8 @@ void Program::shutDown() {
 }
 
 void Program::buildCatalogue() {
+  // A slow directory must not leave an old frame up while it is read.
+  console_.showScreen();
   catalogue_.resetCatalogue();
   catalogue_.scanDirectory(disk_);
   catalogue_.sortFiles();

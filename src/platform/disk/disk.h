@@ -7,7 +7,8 @@
 // Drives. A DriveMap gives a host directory to each letter that exists; a
 // letter exists exactly when it is mapped. The program's map has only C:, the
 // root of the file system, whose current directory at start is the process's
-// working directory (with symbolic links resolved). Every drive keeps its own
+// working directory (with symbolic links resolved), even one that has been
+// removed: its search then fails, and ".." still leads out of it. Every drive keeps its own
 // current directory, never above its root; the process's own working
 // directory is never changed.
 //
@@ -46,8 +47,10 @@
 // readChar, 0004 openFile, 0005 fileSize, 0006 seekTo, 0007 readBlock, 0008
 // closeFile, 0009 changeDirectory), as listed in core/runtime_error.h.
 //
-// Files. Text is read through a 64 KiB buffer; textAtEnd is true at the
-// physical end or before a byte 26, which stays unread; readChar gives 26 at
+// Files. Text is read through a 64 KiB buffer, and only as many bytes as
+// the file held when it was opened (none of a FIFO or device), so a file
+// that grows while it is read still ends; textAtEnd is true at that end or
+// before a byte 26, which stays unread; readChar gives 26 at
 // the physical end, which is no failure. Byte files: fileSize is the size as a
 // 32-bit count (larger files report 2^31-1), readBlock may read less than
 // asked at the end, which is no failure. Files are opened read-only and
@@ -109,8 +112,9 @@ class TextFile {
   static constexpr std::size_t kBufferBytes = 64 * 1024;
 
   int descriptor_ = -1;
-  std::size_t next_ = 0;    // next unread byte of buffer_
-  std::size_t filled_ = 0;  // bytes of buffer_ that hold file data
+  std::size_t next_ = 0;      // next unread byte of buffer_
+  std::size_t filled_ = 0;    // bytes of buffer_ that hold file data
+  std::uint64_t unread_ = 0;  // bytes of the file at open not yet read
   std::array<std::uint8_t, kBufferBytes> buffer_{};
 };
 
@@ -152,6 +156,9 @@ class Disk {
 
   void selectDrive(int drive);  // an unmapped drive changes nothing
   int currentDrive() const;     // 0 = A
+  // Whether the current directory of the current drive lies below its root,
+  // so that ".." leads somewhere even when the directory cannot be read.
+  bool belowRoot() const;
 
   void changeDirectory(std::string_view text);
 
@@ -159,6 +166,8 @@ class Disk {
   bool textAtEnd(TextFile& file);
   std::uint8_t readChar(TextFile& file);
   void closeFile(TextFile& file);
+  // Whether the next textAtEnd or readChar refills the buffer from the file.
+  bool textNeedsRead(const TextFile& file) const;
 
   void openFile(ByteFile& file, std::string_view name);
   std::int32_t fileSize(ByteFile& file);
