@@ -132,17 +132,21 @@ void VtermSession::sendSignal(int signal) {
   ::kill(pid_, signal);
 }
 
+// Plays output into the screen and answers the emulator's replies.
+void VtermSession::take(std::string_view bytes) {
+  output_ += bytes;
+  screen_.feed(bytes);
+  const std::string replies = screen_.takeReplies();
+  if (!replies.empty()) send(replies);
+}
+
 bool VtermSession::readAvailable() {
   if (readBytesPerSecond_ > 0) return readThrottled();
   char buffer[kReadBytes];
   for (;;) {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n > 0) {
-      const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-      output_ += bytes;
-      screen_.feed(bytes);
-      const std::string replies = screen_.takeReplies();
-      if (!replies.empty()) send(replies);
+      take(std::string_view(buffer, static_cast<std::size_t>(n)));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -159,11 +163,7 @@ bool VtermSession::readThrottled() {
       static_cast<std::size_t>(std::max(readBytesPerSecond_ / kThrottleTicksPerSecond, 1));
   const ssize_t n = ::read(master_, buffer, std::min(share, sizeof buffer));
   if (n > 0) {
-    const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-    output_ += bytes;
-    screen_.feed(bytes);
-    const std::string replies = screen_.takeReplies();
-    if (!replies.empty()) send(replies);
+    take(std::string_view(buffer, static_cast<std::size_t>(n)));
     std::this_thread::sleep_for(kThrottleTick);
     return true;
   }

@@ -98,6 +98,7 @@ class VtermSession {
   bool readUntil(Instant deadline);
   bool readAvailable();
   bool readThrottled();
+  void take(std::string_view bytes);
   std::optional<ExitStatus> reap();
 
   int readBytesPerSecond_ = 0;
