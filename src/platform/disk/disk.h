@@ -8,9 +8,9 @@
 // letter exists exactly when it is mapped. The program's map has only C:, the
 // root of the file system, whose current directory at start is the process's
 // working directory (with symbolic links resolved), even one that has been
-// removed: its search then fails, and ".." still leads out of it. Every drive keeps its own
-// current directory, never above its root; the process's own working
-// directory is never changed.
+// removed: its search then fails, and ".." still leads out of it. Every
+// drive keeps its own current directory, never above its root; the
+// process's own working directory is never changed.
 //
 // Names. The search reports short names (see short_names.h): a valid 8.3 name
 // upper-cased, every other name as a unique "BASIS~N.EXT". The file opens and
