@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::string_view kSearchPattern = "*.*";
 constexpr char kFirstDriveLetter = 'A';
+constexpr std::string_view kParentName = "..";
 
 // The drives that selecting makes current, found before the directory pass
 // so that the pass can leave room for their entries.
@@ -65,6 +66,20 @@ void classify(Catalogue& catalogue, const SearchResult& result, int& slot) {
   ++catalogue.entryCount;
 }
 
+bool searchFailed(int searchStatus) {
+  return searchStatus != io_status::kOk && searchStatus != io_status::kNoMoreFiles;
+}
+
+// A directory that cannot be read (removed, or not readable) still has a
+// way back up.
+void addParentEntry(Catalogue& catalogue) {
+  ShortName parent;
+  parent.append(kParentName);
+  ++catalogue.dirCount;
+  catalogue.dirEntry(catalogue.dirCount) = DirEntry{parent, file_attribute::kDirectory};
+  ++catalogue.entryCount;
+}
+
 // The directory pass: reads the search until it ends or fileLimit files are
 // stored; the next free FileEntry.
 int scanEntries(Catalogue& catalogue, Disk& disk, int fileLimit) {
@@ -73,6 +88,7 @@ int scanEntries(Catalogue& catalogue, Disk& disk, int fileLimit) {
   int searchStatus = disk.findFirst(kSearchPattern, file_attribute::kAnyEntry, result);
   catalogue.dirCount = 0;
   if (searchStatus == io_status::kOk) classify(catalogue, result, slot);
+  if (searchFailed(searchStatus) && disk.belowRoot()) addParentEntry(catalogue);
   while (searchStatus == io_status::kOk && slot <= fileLimit) {
     searchStatus = disk.findNext(result);
     if (searchStatus == io_status::kOk) classify(catalogue, result, slot);

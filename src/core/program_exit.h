@@ -1,8 +1,8 @@
 #pragma once
 // The one way the program ends early: a failed disk operation, the failed
-// page buffer request or Ctrl-Break throw ProgramExit. Only main() catches it;
-// it restores the terminal, writes the report to standard output and returns
-// the exit code.
+// page buffer request or Ctrl-Break throw ProgramExit. Only main.cpp catches
+// it; the terminal is given back, the report written on it after that and the
+// exit code returned.
 
 #include <string>
 

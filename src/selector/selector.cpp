@@ -198,7 +198,7 @@ void Selector::writeRow(int listRow, int a) {
 
 void Selector::writeField(const InfoField& field, std::string_view text) {
   console_.setCursor(field.column, field.row);
-  console_.writeText(text);
+  console_.writeGlyphs(text);
 }
 
 }  // namespace halfblock

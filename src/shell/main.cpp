@@ -27,25 +27,26 @@ constexpr int kNotATerminal = 1;
 
 using halfblock::CommandLine;
 
-// The run itself; the terminal host is gone, and the terminal given back,
-// by the time any ProgramExit leaves here.
+// The run itself. An early end's report goes out through the host, after
+// the terminal is given back.
 int runOnTerminal(halfblock::Vga& vga, const halfblock::StartPlace& place) {
   halfblock::Disk disk = place.directory.empty() ? halfblock::Disk::forThisMachine()
                                                  : halfblock::Disk::forThisMachine(place.directory);
   halfblock::TerminalHost host(vga);
-  // The catalogue tables are large; keep them off the stack.
-  auto program = std::make_unique<halfblock::Program>(vga, host, disk);
-  return place.file ? program->run(*place.file) : program->run();
+  try {
+    // The catalogue tables are large; keep them off the stack.
+    auto program = std::make_unique<halfblock::Program>(vga, host, disk);
+    return place.file ? program->run(*place.file) : program->run();
+  } catch (const halfblock::ProgramExit& exit) {
+    host.giveBack(exit.report);
+    return exit.code;
+  }
 }
 
 int run(const halfblock::StartPlace& place) {
   halfblock::Vga vga;
   try {
     return runOnTerminal(vga, place);
-  } catch (const halfblock::ProgramExit& exit) {
-    std::fputs(exit.report.c_str(), stdout);
-    std::fflush(stdout);
-    return exit.code;
   } catch (const std::runtime_error& failure) {
     // Only the terminal set-up throws this: no terminal to draw on.
     std::fprintf(stderr, "halfblock: %s\n", failure.what());

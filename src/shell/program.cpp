@@ -126,6 +126,8 @@ void Program::shutDown() {
 }
 
 void Program::buildCatalogue() {
+  // A slow directory must not leave an old frame up while it is read.
+  console_.showScreen();
   catalogue_.buildCatalogue(disk_);
 }
 

@@ -13,23 +13,33 @@ namespace halfblock {
 namespace {
 
 // The open art file as the load loop reads it: every read is checked, so a
-// failed read ends the program with the run-time error report.
+// failed read ends the program with the run-time error report, and
+// Ctrl-Break is looked for before every refill, so a long load can be
+// stopped.
 class CheckedText {
  public:
-  CheckedText(Disk& disk, TextFile& file) : disk_(disk), file_(file) {}
+  CheckedText(Console& console, Disk& disk, TextFile& file)
+      : console_(console), disk_(disk), file_(file) {}
 
   bool textAtEnd() {
+    checkBreakBeforeRead();
     const bool atEnd = disk_.textAtEnd(file_);
     disk_.checkIo();
     return atEnd;
   }
   std::uint8_t readChar() {
+    checkBreakBeforeRead();
     const std::uint8_t b = disk_.readChar(file_);
     disk_.checkIo();
     return b;
   }
 
  private:
+  void checkBreakBeforeRead() {
+    if (disk_.textNeedsRead(file_)) console_.checkBreak();
+  }
+
+  Console& console_;
   Disk& disk_;
   TextFile& file_;
 };
@@ -62,7 +72,8 @@ void Viewer::viewArt(CatalogueIndex index) {
   const std::unique_ptr<PageBuffer> page = allocatePageBuffer();
   if (!page) throw runtimeError(kOutOfMemoryStatus, error_location::kPageBufferRequest);
 
-  CheckedText checked(disk_, file);
+  console_.showScreen();  // the cleared screen stays up while a large file loads
+  CheckedText checked(console_, disk_, file);
   TextBefore text(checked, layout.textEnd);
   const std::int32_t extent = loadArt(interpreter_, *page, text, layout.iceColours);
   std::optional<BrightBackgrounds> brightBackgrounds;

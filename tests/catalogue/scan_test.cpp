@@ -248,5 +248,28 @@ TEST_F(CatalogueOnDisk, DirectoriesBeyondTheTableAreLeftOutAndTheScanGoesOn) {
   expectTablesInShape(catalogue);
 }
 
+// A directory whose search fails still offers the way up, unless it is the
+// drive's root, which has none.
+TEST_F(CatalogueOnDisk, AFailedSearchBelowTheRootStillListsTheParent) {
+  struct Row {
+    const char* name;
+    fs::path start;  // removed after the disk starts in it
+    std::vector<std::string> listed;
+  };
+  const std::vector<Row> rows = {
+      {"a removed subdirectory", "gone", {"drive A:", "drive C:", "drive D:", "dir .."}},
+      {"a removed nested one", "deep/gone", {"drive A:", "drive C:", "drive D:", "dir .."}},
+      {"the drive's root removed", "", {"drive A:", "drive C:", "drive D:"}},
+  };
+  for (const Row& r : rows) {
+    makeDirectory(r.start);
+    Disk disk = diskIn(r.start);
+    fs::remove_all(driveC() / r.start);
+    build(disk);
+    EXPECT_EQ(entries(), r.listed) << r.name;
+    makeDirectory("");
+  }
+}
+
 }  // namespace
 }  // namespace halfblock

@@ -24,6 +24,10 @@ constexpr std::size_t kReadBytes = 65536;
 constexpr int kExecFailed = 127;
 // How often a program that closed its terminal is checked for having ended.
 constexpr std::chrono::milliseconds kReapInterval{5};
+// A throttled read takes one second's share of output at a time, as a slow
+// link delivers it in bursts.
+constexpr int kThrottleTicksPerSecond = 1;
+constexpr std::chrono::milliseconds kThrottleTick{1000 / kThrottleTicksPerSecond};
 
 std::string nameOf(std::string_view entry) {
   return std::string(entry.substr(0, entry.find('=')));
@@ -66,7 +70,8 @@ ExitStatus statusOf(int status) {
 
 }  // namespace
 
-VtermSession::VtermSession(const SessionOptions& options) : screen_(options.columns, options.rows) {
+VtermSession::VtermSession(const SessionOptions& options)
+    : readBytesPerSecond_(options.readBytesPerSecond), screen_(options.columns, options.rows) {
   // Everything the child needs is made before the fork: after it, it only execs.
   std::vector<std::string> arguments{options.program};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
@@ -127,16 +132,21 @@ void VtermSession::sendSignal(int signal) {
   ::kill(pid_, signal);
 }
 
+// Plays output into the screen and answers the emulator's replies.
+void VtermSession::take(std::string_view bytes) {
+  output_ += bytes;
+  screen_.feed(bytes);
+  const std::string replies = screen_.takeReplies();
+  if (!replies.empty()) send(replies);
+}
+
 bool VtermSession::readAvailable() {
+  if (readBytesPerSecond_ > 0) return readThrottled();
   char buffer[kReadBytes];
   for (;;) {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n > 0) {
-      const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-      output_ += bytes;
-      screen_.feed(bytes);
-      const std::string replies = screen_.takeReplies();
-      if (!replies.empty()) send(replies);
+      take(std::string_view(buffer, static_cast<std::size_t>(n)));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -144,6 +154,22 @@ bool VtermSession::readAvailable() {
     closed_ = true;  // EIO: the program's side of the terminal is closed
     return false;
   }
+}
+
+// One tick's share of the output, then the rest of the tick waited out.
+bool VtermSession::readThrottled() {
+  char buffer[kReadBytes];
+  const auto share =
+      static_cast<std::size_t>(std::max(readBytesPerSecond_ / kThrottleTicksPerSecond, 1));
+  const ssize_t n = ::read(master_, buffer, std::min(share, sizeof buffer));
+  if (n > 0) {
+    take(std::string_view(buffer, static_cast<std::size_t>(n)));
+    std::this_thread::sleep_for(kThrottleTick);
+    return true;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  closed_ = true;
+  return false;
 }
 
 void VtermSession::pump() {
@@ -191,15 +217,33 @@ std::optional<ExitStatus> VtermSession::waitForExit(std::chrono::milliseconds ti
   const Instant deadline = std::chrono::steady_clock::now() + timeout;
   while (!closed_ && std::chrono::steady_clock::now() < deadline) readUntil(deadline);
   for (;;) {
-    int status = 0;
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      status_ = statusOf(status);
-      return status_;
-    }
+    if (reap()) return status_;
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(kReapInterval);
   }
+}
+
+std::optional<ExitStatus> VtermSession::waitForExitUnread(std::chrono::milliseconds timeout) {
+  const Instant deadline = std::chrono::steady_clock::now() + timeout;
+  while (!reap()) {
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(kReapInterval);
+  }
+  return status_;
+}
+
+void VtermSession::drainOutput(std::chrono::milliseconds timeout) {
+  const Instant deadline = std::chrono::steady_clock::now() + timeout;
+  while (readUntil(deadline)) {
+  }
+}
+
+// The program's status once it has ended.
+std::optional<ExitStatus> VtermSession::reap() {
+  if (status_) return status_;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = statusOf(status);
+  return status_;
 }
 
 }  // namespace halfblock::e2e

@@ -18,7 +18,9 @@
 //
 // Every wait reads the program's output as it comes (poll with a deadline)
 // and returns as soon as its condition holds; the timeouts are generous
-// limits, never expected durations. Rows and columns count from 1. The
+// limits, never expected durations. A session can stand for a slow
+// terminal (readBytesPerSecond) or a stalled one (waitForExitUnread, or
+// simply no reading for a while). Rows and columns count from 1. The
 // destructor kills a program that is still running.
 
 #include <sys/types.h>
@@ -44,6 +46,8 @@ struct SessionOptions {
   std::vector<std::string> unsetEnvironment;
   int columns = 80;
   int rows = 25;
+  // A slow terminal: output is read at about this rate (0: as it comes).
+  int readBytesPerSecond = 0;
 };
 
 // One named fact about the screen. libvterm shows frames half drawn, so a
@@ -88,6 +92,11 @@ class VtermSession {
   // Reads all output until the program ends, then its status; nullopt when
   // it has not ended within the timeout.
   std::optional<ExitStatus> waitForExit(std::chrono::milliseconds timeout = kTimeout);
+  // As a stalled terminal: waits for the program to end without reading any
+  // of its output; nullopt when it has not ended within the timeout.
+  std::optional<ExitStatus> waitForExitUnread(std::chrono::milliseconds timeout = kTimeout);
+  // Reads all output until the program's side of the terminal is closed.
+  void drainOutput(std::chrono::milliseconds timeout = kTimeout);
   // Reads what output has arrived, without waiting.
   void pump();
 
@@ -102,6 +111,11 @@ class VtermSession {
   // terminal is closed or the deadline passed.
   bool readUntil(Instant deadline);
   bool readAvailable();
+  bool readThrottled();
+  void take(std::string_view bytes);
+  std::optional<ExitStatus> reap();
+
+  int readBytesPerSecond_ = 0;
 
   VtermScreen screen_;
   int master_ = -1;

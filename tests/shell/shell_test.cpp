@@ -181,6 +181,29 @@ INSTANTIATE_TEST_SUITE_P(
         DirectoryCase{"drive C: keeps its directory", {kDown, kDown, kEnter}, "BLUE.ANS"}),
     testing_support::caseName<DirectoryCase>);
 
+// A slow directory must not leave a stale screen up: the screen the rules
+// give for the build is shown as a frame of its own before the build starts.
+TEST_F(ShellTest, TheScreenIsShownBeforeEveryCatalogueBuild) {
+  host_.pushKeys({keys::kEnd, keys::kEnter, keys::kEsc});
+  EXPECT_EQ(run(), 0);
+
+  // The rebuild after Enter on SUB\: the bare selector screen, its list
+  // area empty, before the new list is drawn.
+  constexpr int kEnterRead = 3;  // End is read as two characters
+  bool enterRead = false;
+  bool bareShown = false;
+  int keyReads = 0;
+  for (const HostEvent& e : host_.events()) {
+    if (std::holds_alternative<KeyRead>(e)) enterRead = ++keyReads == kEnterRead;
+    const auto* f = std::get_if<ShownFrame>(&e);
+    if (enterRead && f != nullptr &&
+        std::equal(kSelectorScreen.begin(), kSelectorScreen.end(), f->video.begin())) {
+      bareShown = true;
+    }
+  }
+  EXPECT_TRUE(bareShown);
+}
+
 // Takes a directory away as soon as the user presses Enter, after the scan
 // listed it and before the shell changes into it.
 class RemovingHost : public ScriptedHost {

@@ -43,8 +43,12 @@ void Console::setCursor(int column, int row) {
   vga_.cursor().row = row;
 }
 
-void Console::writeText(std::string_view text) {
+void Console::checkBreak() {
   if (host_.breakRequested()) breakOut();
+}
+
+void Console::writeText(std::string_view text) {
+  checkBreak();
   HardwareCursor& c = vga_.cursor();
   for (char ch : text) {
     const auto b = static_cast<std::uint8_t>(ch);
@@ -66,6 +70,11 @@ void Console::writeText(std::string_view text) {
         break;
     }
   }
+}
+
+void Console::writeGlyphs(std::string_view text) {
+  checkBreak();
+  for (char ch : text) putCell(static_cast<std::uint8_t>(ch));
 }
 
 void Console::putCell(std::uint8_t character) {
@@ -102,7 +111,7 @@ void Console::setBackground(int colour) {
 }
 
 int Console::readCharacter() {
-  if (host_.breakRequested()) breakOut();
+  checkBreak();
   const int c = host_.readKeyChar();
   if (c == kBreakSignal) breakOut();
   return c;

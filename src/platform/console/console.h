@@ -34,6 +34,14 @@ class Console {
   // 13 act instead (bell, left, down, column 1). Past column 80 the cursor
   // goes to the next row; below row 25 the screen scrolls up.
   void writeText(std::string_view text);
+  // Puts every byte at the cursor as its glyph, 7, 8, 10 and 13 included:
+  // for text from files, which must never move the cursor or sound.
+  void writeGlyphs(std::string_view text);
+  // Ends the program as Ctrl-Break does when it has been pressed; for long
+  // steps that neither read keys nor write text.
+  void checkBreak();
+  // Puts the screen on the display now, before a step that may take long.
+  void showScreen() { host_.showScreen(); }
 
   void setForeground(int colour);
   void setBackground(int colour);

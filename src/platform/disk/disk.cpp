@@ -40,6 +40,19 @@ fs::path realDirectory(const fs::path& path) {
   return error ? path.lexically_normal() : real;
 }
 
+// The process's working directory. getcwd() fails for one that has been
+// removed; the kernel still names it, with a mark after the name.
+fs::path workingDirectory() {
+  std::error_code error;
+  fs::path current = fs::current_path(error);
+  if (!error) return current;
+  constexpr std::string_view kRemovedMark = " (deleted)";
+  std::string named = fs::read_symlink("/proc/self/cwd", error).string();
+  if (error || !named.starts_with('/')) return "/";  // nothing names it: the root
+  if (named.ends_with(kRemovedMark)) named.resize(named.size() - kRemovedMark.size());
+  return named;
+}
+
 // The real names leading from root to start, or none when start lies outside.
 std::vector<std::string> componentsBelow(const fs::path& root, const fs::path& start) {
   const fs::path relative = start.lexically_relative(root);
@@ -94,6 +107,14 @@ std::int32_t clampedSize(off_t size) {
   return static_cast<std::int32_t>(std::min<off_t>(size, kLargest));
 }
 
+// The size of an open regular file; other kinds hold no text.
+int sizeAtOpen(int descriptor, std::uint64_t& size) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return errno;
+  size = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+  return io_status::kOk;
+}
+
 // close() that reports its error but never retries: the descriptor is gone
 // either way.
 int closeDescriptor(int& descriptor) {
@@ -139,16 +160,17 @@ Disk::Disk(DriveMap drives, int current, const fs::path& startDirectory) {
 }
 
 Disk Disk::forThisMachine() {
-  std::error_code error;
-  fs::path start = fs::current_path(error);
-  if (error) start = "/";
-  return forThisMachine(start);
+  return forThisMachine(workingDirectory());
 }
 
 Disk Disk::forThisMachine(const fs::path& startDirectory) {
   DriveMap drives;
   drives.roots[kDriveC] = "/";
   return Disk(std::move(drives), kDriveC, startDirectory);
+}
+
+bool Disk::belowRoot() const {
+  return !drives_[current_].components.empty();
 }
 
 // --- search ---------------------------------------------------------------
@@ -281,17 +303,28 @@ int Disk::openInCurrentDirectory(std::string_view name, int& descriptor) {
 void Disk::openText(TextFile& file, std::string_view name) {
   if (file.descriptor_ >= 0) ::close(std::exchange(file.descriptor_, -1));
   file.next_ = file.filled_ = 0;
-  finish(openInCurrentDirectory(withoutTrailingBlanks(name), file.descriptor_),
-         error_location::kOpenText);
+  file.unread_ = 0;
+  int status = openInCurrentDirectory(withoutTrailingBlanks(name), file.descriptor_);
+  if (status == io_status::kOk) status = sizeAtOpen(file.descriptor_, file.unread_);
+  finish(status, error_location::kOpenText);
 }
 
 int Disk::fillText(TextFile& file) {
   if (file.next_ < file.filled_) return io_status::kOk;
-  const ssize_t count = readRetrying(file.descriptor_, file.buffer_.data(), file.buffer_.size());
+  if (file.descriptor_ < 0) return EBADF;
+  file.next_ = file.filled_ = 0;
+  if (file.unread_ == 0) return io_status::kOk;
+  const std::size_t wanted = std::min<std::uint64_t>(file.buffer_.size(), file.unread_);
+  const ssize_t count = readRetrying(file.descriptor_, file.buffer_.data(), wanted);
   if (count < 0) return errno;
-  file.next_ = 0;
   file.filled_ = static_cast<std::size_t>(count);
+  // A file cut short while it is read ends where it was cut.
+  file.unread_ = count == 0 ? 0 : file.unread_ - file.filled_;
   return io_status::kOk;
+}
+
+bool Disk::textNeedsRead(const TextFile& file) const {
+  return file.next_ == file.filled_;
 }
 
 bool Disk::textAtEnd(TextFile& file) {
@@ -315,6 +348,7 @@ TextLayout Disk::textLayout(TextFile& file) {
 
 void Disk::closeFile(TextFile& file) {
   file.next_ = file.filled_ = 0;
+  file.unread_ = 0;
   finish(closeDescriptor(file.descriptor_), error_location::kCloseFile);
 }
 

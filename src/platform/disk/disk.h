@@ -7,9 +7,10 @@
 // Drives. A DriveMap gives a host directory to each letter that exists; a
 // letter exists exactly when it is mapped. The program's map has only C:, the
 // root of the file system, whose current directory at start is the process's
-// working directory (with symbolic links resolved). Every drive keeps its own
-// current directory, never above its root; the process's own working
-// directory is never changed.
+// working directory (with symbolic links resolved), even one that has been
+// removed: its search then fails, and ".." still leads out of it. Every
+// drive keeps its own current directory, never above its root; the
+// process's own working directory is never changed.
 //
 // Names. The search reports short names (see short_names.h): a valid 8.3 name
 // upper-cased, every other name as a unique "BASIS~N.EXT". The file opens and
@@ -47,13 +48,16 @@
 // closeFile, 0009 changeDirectory, 000A textLayout), as listed in
 // core/runtime_error.h.
 //
-// Files. Text is read through a 64 KiB buffer; textAtEnd is true at the
-// physical end or before a byte 26, which stays unread; readChar gives 26 at
-// the physical end, which is no failure. textLayout finds an open text
-// file's SAUCE record (sauce.h) without moving where its text is read. Byte files: fileSize is the
-// size as a 32-bit count (larger files report 2^31-1), readBlock may read less than asked at the
-// end, which is no failure. Files are opened read-only and without blocking, so a file swapped for
-// a FIFO cannot hang the program.
+// Files. Text is read through a 64 KiB buffer, and only as many bytes as
+// the file held when it was opened (none of a FIFO or device), so a file
+// that grows while it is read still ends; textAtEnd is true at that end or
+// before a byte 26, which stays unread; readChar gives 26 at the physical
+// end, which is no failure. textLayout finds an open text file's SAUCE
+// record (sauce.h) without moving where its text is read. Byte files:
+// fileSize is the size as a 32-bit count (larger files report 2^31-1),
+// readBlock may read less than asked at the end, which is no failure. Files
+// are opened read-only and without blocking, so a file swapped for a FIFO
+// cannot hang the program.
 
 #include <array>
 #include <cstdint>
@@ -119,8 +123,9 @@ class TextFile {
   static constexpr std::size_t kBufferBytes = 64 * 1024;
 
   int descriptor_ = -1;
-  std::size_t next_ = 0;    // next unread byte of buffer_
-  std::size_t filled_ = 0;  // bytes of buffer_ that hold file data
+  std::size_t next_ = 0;      // next unread byte of buffer_
+  std::size_t filled_ = 0;    // bytes of buffer_ that hold file data
+  std::uint64_t unread_ = 0;  // bytes of the file at open not yet read
   std::array<std::uint8_t, kBufferBytes> buffer_{};
 };
 
@@ -164,6 +169,9 @@ class Disk {
 
   void selectDrive(int drive);  // an unmapped drive changes nothing
   int currentDrive() const;     // 0 = A
+  // Whether the current directory of the current drive lies below its root,
+  // so that ".." leads somewhere even when the directory cannot be read.
+  bool belowRoot() const;
 
   void changeDirectory(std::string_view text);
 
@@ -174,6 +182,8 @@ class Disk {
   // for iCE colours; its size and no iCE colours when it has none.
   TextLayout textLayout(TextFile& file);
   void closeFile(TextFile& file);
+  // Whether the next textAtEnd or readChar refills the buffer from the file.
+  bool textNeedsRead(const TextFile& file) const;
 
   void openFile(ByteFile& file, std::string_view name);
   std::int32_t fileSize(ByteFile& file);

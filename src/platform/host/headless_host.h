@@ -18,6 +18,7 @@ class HeadlessHost final : public Host {
   int readKeyChar() override { return kBreakSignal; }
   bool breakRequested() override { return false; }
   void discardInput() override {}
+  void showScreen() override {}
   void pause(std::chrono::milliseconds duration) override { now_ += duration; }
   void startTone(int /*hertz*/) override {}
   void stopTone() override {}

@@ -24,6 +24,9 @@ class Host : public Clock {
   virtual bool breakRequested() = 0;
   // Empties the keyboard buffer (and forgets a pending Ctrl-Break).
   virtual void discardInput() = 0;
+  // Shows the screen and returns once it is on the display (or Ctrl-Break
+  // has arrived): called before steps that may take long.
+  virtual void showScreen() = 0;
   // Shows the screen, then pauses.
   virtual void pause(std::chrono::milliseconds duration) = 0;
   virtual void startTone(int hertz) = 0;

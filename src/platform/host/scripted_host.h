@@ -63,6 +63,7 @@ class ScriptedHost : public Host {
   int readKeyChar() override;
   bool breakRequested() override;
   void discardInput() override;
+  void showScreen() override { show(); }
   void pause(std::chrono::milliseconds duration) override;
   void startTone(int hertz) override { events_.emplace_back(ToneStarted{hertz}); }
   void stopTone() override { events_.emplace_back(ToneStopped{}); }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -31,9 +32,11 @@ constexpr char kResizeNotice = 'W';
 constexpr char kResumeNotice = 'C';
 
 constexpr std::size_t kAltStackBytes = 64 * 1024;
-// A terminal that takes no output for this long does not get the give-back
-// bytes; its settings are put back all the same.
-constexpr int kGiveBackWaitMs = 500;
+// How long giving the terminal back (and the report after it) may wait for
+// a slow or stalled terminal; its settings are put back all the same.
+constexpr std::time_t kGiveBackSeconds = 6;
+constexpr long kNanosecondsPerMs = 1'000'000;
+constexpr long kMsPerSecond = 1'000;
 constexpr std::size_t kNoticeReadBytes = 64;
 
 constexpr std::array kNoticeSignals = {SIGINT, SIGWINCH, SIGCONT};
@@ -58,28 +61,48 @@ SignalShared signalShared;
 
 // Everything below up to the handlers is async-signal-safe.
 
-void writeGiveBack() {
-  const char* p = signalShared.giveBack.data();
-  std::size_t left = signalShared.giveBackLength;
+timespec giveBackDeadline() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  now.tv_sec += kGiveBackSeconds;
+  return now;
+}
+
+int millisecondsUntil(const timespec& deadline) {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long ms = (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * kMsPerSecond +
+                       (deadline.tv_nsec - now.tv_nsec) / kNanosecondsPerMs;
+  return ms > 0 ? static_cast<int>(ms) : 0;
+}
+
+// Writes all of the bytes unless the terminal takes none of them until the
+// deadline or is gone; true when all went out.
+bool writeWithin(int fd, const char* p, std::size_t left, const timespec& deadline) {
   while (left > 0) {
-    pollfd out{signalShared.output, POLLOUT, 0};
-    const int ready = ::poll(&out, 1, kGiveBackWaitMs);
+    pollfd out{fd, POLLOUT, 0};
+    const int ready = ::poll(&out, 1, millisecondsUntil(deadline));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    const ssize_t n = ::write(signalShared.output, p, left);
+    if (ready <= 0) return false;
+    const ssize_t n = ::write(fd, p, left);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  return true;
 }
 
-void giveBackTerminal() {
-  if (!signalShared.owned) return;
-  writeGiveBack();
+// True when the terminal is ours no longer and took every give-back byte.
+bool giveBackTerminal(const timespec& deadline) {
+  if (!signalShared.owned) return true;
+  // The CAN at its start ends whatever sequence a frame left half sent.
+  const bool written = writeWithin(signalShared.output, signalShared.giveBack.data(),
+                                   signalShared.giveBackLength, deadline);
   ::tcsetattr(signalShared.input, TCSAFLUSH, &signalShared.saved);
   // Cleared last: a signal that lands midway gives everything back again.
   signalShared.owned = 0;
+  return written;
 }
 
 void notify(char notice) {
@@ -128,7 +151,7 @@ void onNoticeSignal(int signal) {
 
 void onEndingSignal(int signal) {
   const int savedErrno = errno;
-  giveBackTerminal();
+  giveBackTerminal(giveBackDeadline());
   // SA_RESETHAND put the default action back: raised again, the signal ends
   // the process as it would have without us.
   ::raise(signal);
@@ -137,7 +160,7 @@ void onEndingSignal(int signal) {
 
 void onStopSignal(int /*signal*/) {
   const int savedErrno = errno;
-  giveBackTerminal();
+  giveBackTerminal(giveBackDeadline());
   setAction(SIGTSTP, SIG_DFL, 0, nullptr);
   sigset_t stop;
   sigemptyset(&stop);
@@ -243,13 +266,14 @@ TerminalGuard::TerminalGuard(int input, int output, bool linuxConsole)
   in.ownDescription = in.frames >= 0;
   if (!in.ownDescription) in.frames = output;
 
-  shareWithHandlers(input, output, notices[1], saved, linuxConsole);
+  // The give-back goes where the frames go, so it can wait with a deadline.
+  shareWithHandlers(input, in.frames, notices[1], saved, linuxConsole);
   in.installHandlers();
   enter();
 }
 
 TerminalGuard::~TerminalGuard() {
-  restore();
+  restore({});
   Installed& in = *installed_;
   for (auto it = in.previousActions.rbegin(); it != in.previousActions.rend(); ++it) {
     ::sigaction(it->first, &it->second, nullptr);
@@ -272,8 +296,12 @@ void TerminalGuard::enter() {
   writeAll(installed_->output, installed_->linuxConsole ? kTakeOverLinux : kTakeOver);
 }
 
-void TerminalGuard::restore() {
-  giveBackTerminal();
+void TerminalGuard::restore(std::string_view report) {
+  const timespec deadline = giveBackDeadline();
+  const bool given = giveBackTerminal(deadline);
+  // After the give-back, never inside a frame; a terminal that did not take
+  // the give-back in time would not take the report either.
+  if (given) writeWithin(signalShared.output, report.data(), report.size(), deadline);
 }
 
 void TerminalGuard::suspend() {

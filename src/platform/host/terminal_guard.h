@@ -19,6 +19,11 @@
 // terminal and non-blocking, so a slow terminal never holds the program up
 // and the shared descriptors keep their flags. Should that open fail, the
 // output descriptor itself is used, only when poll() says it is writable.
+//
+// The give-back is written in full however slowly the terminal takes it,
+// waiting up to a deadline of a few seconds for a stalled one; a report
+// (the "^C" of Ctrl-Break, a run-time error) follows it within the same
+// deadline, so it never lands inside a half-sent sequence.
 
 #include <cstddef>
 #include <memory>
@@ -45,8 +50,9 @@ class TerminalGuard {
 
   // (Re)applies raw mode, the alternate screen and autowrap off.
   void enter();
-  // Gives the terminal back as it was found. enter() takes it again.
-  void restore();
+  // Gives the terminal back as it was found, then writes the report (which
+  // brings its own line end) on it. enter() takes it again.
+  void restore(std::string_view report);
   // Ctrl-Z: stops the process group as the terminal's own Ctrl-Z would,
   // after giving the terminal back. Nothing happens when SIGTSTP was ignored
   // at start.

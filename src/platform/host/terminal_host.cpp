@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
+#include <utility>
 
 namespace halfblock {
 
@@ -64,11 +65,14 @@ int TerminalHost::readKeyChar() {
       breakPending_ = false;
       return kBreakSignal;
     }
+    if (secondHalf_) return *std::exchange(secondHalf_, std::nullopt);
     // Keys typed while the notice is up wait for the screen they are meant for.
-    if (!characters_.empty() && screenFits(size_)) {
-      const int c = characters_.front();
-      characters_.pop_front();
-      return c;
+    if (!keys_.empty() && screenFits(size_)) {
+      const KeyCode key = keys_.front();
+      keys_.pop_front();
+      if (!isExtended(key)) return key & 0xFF;
+      secondHalf_ = key >> 8;
+      return 0;
     }
     waitOnce(std::nullopt);
   }
@@ -81,7 +85,8 @@ bool TerminalHost::breakRequested() {
 
 void TerminalHost::discardInput() {
   waitOnce(std::chrono::steady_clock::now());
-  characters_.clear();
+  keys_.clear();
+  secondHalf_.reset();
   breakPending_ = false;
   decoder_ = KeyDecoder{};
 }
@@ -94,13 +99,22 @@ void TerminalHost::bell() {
   send(kBell);
 }
 
-void TerminalHost::present() {
+void TerminalHost::showScreen() {
+  // A frame skipped or half sent is waited for; Ctrl-Break is not.
+  while (!present() || !kept_.empty()) {
+    if (breakPending_ || inputClosed_) return;
+    waitOnce(std::nullopt);
+  }
+}
+
+bool TerminalHost::present() {
   // A resume must be seen before drawing, or the frame would go to the shell.
   takeNotices();
-  if (!flushKept()) return;  // the terminal is behind: skip this frame
+  if (!flushKept()) return false;  // the terminal is behind: skip this frame
   frame_.clear();
   renderer_.render(vga_, size_, frame_);
   send(frame_);
+  return true;
 }
 
 void TerminalHost::send(std::string_view bytes) {
@@ -175,12 +189,7 @@ void TerminalHost::takeKey(KeyCode key) {
     takeNotices();
     return;
   }
-  if (isExtended(key)) {
-    characters_.push_back(0);
-    characters_.push_back(key >> 8);
-  } else {
-    characters_.push_back(key & 0xFF);
-  }
+  if (keys_.size() < kTypeAheadKeys) keys_.push_back(key);
 }
 
 void TerminalHost::takeNotices() {

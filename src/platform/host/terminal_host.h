@@ -10,7 +10,10 @@
 // that goes out holds everything that changed.
 //
 // The keyboard: bytes are decoded by a KeyDecoder into the BIOS's form
-// (character, or 0 and the scan code). Ctrl-C and SIGINT are Ctrl-Break.
+// (character, or 0 and the scan code). Like the PC's keyboard buffer, at
+// most 16 keys wait to be read; keys typed beyond them are dropped, so a
+// flood of typing costs neither memory nor minutes of replies. Ctrl-C and
+// SIGINT are Ctrl-Break, which is never dropped.
 // Ctrl-Z suspends the program with the terminal given back; on resuming the
 // screen is repainted in full. A terminal whose input is closed can give no
 // more keys: it counts as Ctrl-Break, which ends the program.
@@ -21,15 +24,15 @@
 // bell; a tone has no length to stop.
 //
 // Construct it in main() around everything that draws; its destructor
-// gives the terminal back, so a ProgramExit caught in main() after the host
-// has gone out of scope finds the terminal as it was at start:
+// gives the terminal back. A ProgramExit is caught while the host lives, and
+// its report written through it, so the report waits for the give-back:
 //
 //   Vga vga;
+//   TerminalHost host(vga);
 //   try {
-//     TerminalHost host(vga);
 //     Console console(vga, host);
 //     ...
-//   } catch (const ProgramExit& e) { ... write e.report, return e.code ... }
+//   } catch (const ProgramExit& e) { host.giveBack(e.report); return e.code; }
 
 #include <chrono>
 #include <deque>
@@ -58,16 +61,24 @@ class TerminalHost final : public Host {
   int readKeyChar() override;
   bool breakRequested() override;
   void discardInput() override;
+  void showScreen() override;
   void pause(std::chrono::milliseconds duration) override;
   void startTone(int hertz) override;
   void stopTone() override {}
   void bell() override;
 
+  // Gives the terminal back at once and writes the report of an early end
+  // after it.
+  void giveBack(std::string_view report) { guard_.restore(report); }
+
  private:
   using Instant = std::chrono::steady_clock::time_point;
 
-  // Shows the Vga unless the terminal is still busy with earlier output.
-  void present();
+  static constexpr std::size_t kTypeAheadKeys = 16;
+
+  // Shows the Vga unless the terminal is still busy with earlier output;
+  // true when the frame was made.
+  bool present();
   void send(std::string_view bytes);
   // Sends what the terminal takes of the kept output; true once none is left.
   bool flushKept();
@@ -86,7 +97,8 @@ class TerminalHost final : public Host {
   KeyDecoder decoder_;
   TerminalRenderer renderer_;
   TerminalSize size_{};
-  std::deque<int> characters_;  // the keyboard buffer, in BIOS form
+  std::deque<KeyCode> keys_;       // the keyboard buffer
+  std::optional<int> secondHalf_;  // an extended key's scan code, still to be read
   std::vector<KeyCode> decoded_;
   std::string frame_;
   std::string kept_;  // output the terminal has not taken yet
