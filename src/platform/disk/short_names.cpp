@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -147,6 +148,17 @@ bool sameShortName(std::string_view asked, std::string_view shortName) {
   return asked.size() == shortName.size() &&
          std::equal(asked.begin(), asked.end(), shortName.begin(),
                     [](char a, char b) { return upper(a) == upper(b); });
+}
+
+// FNV-1a over the upper-cased bytes.
+std::size_t shortNameHash(std::string_view name) {
+  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL;
+  constexpr std::uint64_t kPrime = 1099511628211ULL;
+  std::uint64_t hash = kOffsetBasis;
+  for (char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(upper(c))) * kPrime;
+  }
+  return static_cast<std::size_t>(hash);
 }
 
 bool matchesPattern(std::string_view pattern, std::string_view shortName) {
