@@ -57,9 +57,27 @@ int readEntries(DIR* stream, std::vector<ListedEntry>& entries) {
   }
 }
 
+// Sorting views of the names and moving each entry once is cheaper than
+// sorting the entries themselves.
+void sortByRealName(std::vector<ListedEntry>& entries) {
+  struct Key {
+    std::string_view name;
+    std::uint32_t position;
+  };
+  std::vector<Key> keys;
+  keys.reserve(entries.size());
+  for (const ListedEntry& entry : entries) {
+    keys.push_back({entry.realName, static_cast<std::uint32_t>(keys.size())});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.name < b.name; });
+  std::vector<ListedEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const Key& key : keys) sorted.push_back(std::move(entries[key.position]));
+  entries = std::move(sorted);
+}
+
 void nameEntries(std::vector<ListedEntry>& entries) {
-  std::sort(entries.begin(), entries.end(),
-            [](const ListedEntry& a, const ListedEntry& b) { return a.realName < b.realName; });
+  sortByRealName(entries);
   std::vector<std::string_view> realNames;
   realNames.reserve(entries.size());
   for (const ListedEntry& entry : entries) realNames.push_back(entry.realName);

@@ -98,6 +98,14 @@ PatternFields patternFields(std::string_view text) {
   return fields;
 }
 
+// Gives name the upper-cased real name unless another name took it first.
+bool takeUpperCased(std::unordered_set<std::string>& taken, std::string_view real,
+                    ShortName& name) {
+  const auto [position, fresh] = taken.insert(upperCased(real));
+  if (fresh) name = *position;
+  return fresh;
+}
+
 }  // namespace
 
 bool isDotEntry(std::string_view name) {
@@ -118,14 +126,13 @@ bool isValidShortName(std::string_view name) {
 std::vector<ShortName> makeShortNames(std::span<const std::string_view> sortedNames) {
   std::vector<ShortName> names(sortedNames.size());
   std::unordered_set<std::string> taken;
+  taken.reserve(sortedNames.size());
   std::vector<std::size_t> needNumber;
   for (std::size_t i = 0; i < sortedNames.size(); ++i) {
     const std::string_view real = sortedNames[i];
     if (isDotEntry(real)) {
       names[i] = real;
-    } else if (isValidShortName(real) && taken.insert(upperCased(real)).second) {
-      names[i] = upperCased(real);
-    } else {
+    } else if (!isValidShortName(real) || !takeUpperCased(taken, real, names[i])) {
       needNumber.push_back(i);
     }
   }
