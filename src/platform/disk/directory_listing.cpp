@@ -92,7 +92,8 @@ std::size_t probe(const std::vector<std::uint32_t>& slots, const std::vector<Lis
                   std::string_view name) {
   const std::size_t mask = slots.size() - 1;
   std::size_t slot = shortNameHash(name) & mask;
-  while (slots[slot] != kFreeSlot && !sameShortName(name, entries[slots[slot] - 1].shortName.view())) {
+  while (slots[slot] != kFreeSlot &&
+         !sameShortName(name, entries[slots[slot] - 1].shortName.view())) {
     slot = (slot + 1) & mask;
   }
   return slot;
