@@ -1,6 +1,8 @@
 // A whole catalogue build (reset, scan, both sorts, metadata) of a directory
-// of 540 art files with SAUCE records and 20 subdirectories, drive C: alone.
-// One FileTable slot goes to the drive entry, so 539 files are catalogued.
+// of art files with SAUCE records and 20 subdirectories, drive C: alone; the
+// argument is the number of files: 540, as many as the FileTable holds, and
+// 10 000, a directory far larger than it. One FileTable slot goes to the
+// drive entry, so 539 files are catalogued either way.
 //
 // Counters:
 //   files                 files in the catalogue after the build
@@ -20,7 +22,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -35,7 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kArtFiles = 540;
+constexpr int kTableSizedDirectory = 540;
+constexpr int kLargeDirectory = 10000;
+constexpr std::size_t kNumberDigits = 5;  // PIC00001.ANS .. PIC10000.ANS
 constexpr int kSubdirectories = 20;
 constexpr int kArtBytes = 4000;
 
@@ -65,7 +68,7 @@ std::string artBytes(int n) {
 // the scan reads them before it reaches the limit of the FileTable.
 class ArtTree {
  public:
-  ArtTree() {
+  explicit ArtTree(int artFiles) {
     std::string pattern = (fs::temp_directory_path() / "hb_bench_catalogue_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
     root_ = pattern;
@@ -74,10 +77,11 @@ class ArtTree {
     for (int n = 1; n <= kSubdirectories; ++n) {
       fs::create_directory(art / ("DIR" + std::to_string(10 + n)));
     }
-    for (int n = 1; n <= kArtFiles; ++n) {
-      char name[16];
-      std::snprintf(name, sizeof name, "PIC%04d.ANS", n);
-      std::ofstream(art / name, std::ios::binary) << artBytes(n) << sauceRecord(n);
+    for (int n = 1; n <= artFiles; ++n) {
+      std::string number = std::to_string(n);
+      number.insert(0, kNumberDigits - number.size(), '0');
+      std::ofstream(art / ("PIC" + number + ".ANS"), std::ios::binary)
+          << artBytes(n) << sauceRecord(n);
     }
   }
   ~ArtTree() {
@@ -147,7 +151,7 @@ std::optional<long> systemCallsOf(Work work) {
 }
 
 void BM_FullBuild(benchmark::State& state) {
-  const ArtTree tree;
+  const ArtTree tree(static_cast<int>(state.range(0)));
   Disk disk = tree.disk();
   Catalogue catalogue;
   catalogue.buildCatalogue(disk);  // warms the cache
@@ -170,7 +174,10 @@ void BM_FullBuild(benchmark::State& state) {
   state.counters["syscalls_per_file"] = static_cast<double>(*build) / files;
   state.counters["read_syscalls_per_file"] = static_cast<double>(*reading) / files;
 }
-BENCHMARK(BM_FullBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullBuild)
+    ->Arg(kTableSizedDirectory)
+    ->Arg(kLargeDirectory)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace halfblock

@@ -1,7 +1,9 @@
 #include "render/page_render.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "core/cp437.h"
 #include "interpreter/load_art.h"
@@ -88,6 +90,32 @@ void appendColourRow(std::string& out, const PageBuffer& page, std::int32_t row,
   out += '\n';
 }
 
+// Cell dump lines: 80 cells of four digits, a blank between two, a newline.
+constexpr std::size_t kHexDigitsPerCell = 4;
+constexpr std::size_t kDumpLineBytes = kScreenColumns * (kHexDigitsPerCell + 1);
+constexpr std::size_t kDumpBytes = kPageRows * kDumpLineBytes;
+
+// The two upper-case hex digits of every byte value, so a cell costs two
+// copies rather than a formatted print.
+using HexPair = std::array<char, 2>;
+constexpr std::array<HexPair, 256> kHexPairs = [] {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  constexpr unsigned kNibbleBits = 4;
+  constexpr unsigned kNibbleMask = 0xF;
+  std::array<HexPair, 256> pairs{};
+  for (unsigned value = 0; value < pairs.size(); ++value) {
+    pairs[value] = {kDigits[value >> kNibbleBits], kDigits[value & kNibbleMask]};
+  }
+  return pairs;
+}();
+
+char* appendHexByte(char* next, std::uint8_t value) {
+  const HexPair& pair = kHexPairs[value];
+  *next++ = pair[0];
+  *next++ = pair[1];
+  return next;
+}
+
 }  // namespace
 
 std::int32_t lastRowReached(const PageBuffer& page, std::int32_t loadedExtent) {
@@ -104,15 +132,17 @@ std::string renderColourText(const PageBuffer& page, std::int32_t loadedExtent, 
 
 std::string renderCellDump(const PageBuffer& page, std::int32_t loadedExtent) {
   std::string out = "extent " + std::to_string(loadedExtent) + '\n';
-  char cell[8];
+  const std::size_t header = out.size();
+  out.resize(header + kDumpBytes);
+  char* next = out.data() + header;
   for (std::int32_t row = 1; row <= kPageRows; ++row) {
     for (std::int32_t column = 1; column <= kScreenColumns; ++column) {
       const std::int32_t offset = cellOffset(column, row);
-      std::snprintf(cell, sizeof cell, "%02X%02X", page[offset], page[offset + 1]);
-      if (column > 1) out += ' ';
-      out += cell;
+      if (column > 1) *next++ = ' ';
+      next = appendHexByte(next, page[offset]);
+      next = appendHexByte(next, page[offset + 1]);
     }
-    out += '\n';
+    *next++ = '\n';
   }
   return out;
 }

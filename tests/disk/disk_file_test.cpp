@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -229,6 +232,42 @@ TEST_F(FileTest, SizesBeyond32BitsReportTheLargestCount) {
   disk.openFile(file, "HUGE.BIN");
   EXPECT_EQ(disk.fileSize(file), std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(disk.ioStatus(), io_status::kOk);
+}
+
+// In a directory of many names, long ones numbered and two that differ only
+// in case, every name the search reports, in any case, opens its own file.
+TEST_F(FileTest, EveryReportedNameOpensItsOwnFile) {
+  constexpr int kNamesOfEachKind = 300;
+  std::set<std::string> realNames = {"CASE.ANS", "case.ans"};
+  for (int n = 0; n < kNamesOfEachKind; ++n) {
+    realNames.insert("art" + std::to_string(n) + ".ans");
+    realNames.insert("Long Name " + std::to_string(n) + ".ansi");
+  }
+  for (const std::string& name : realNames) tree_.file("c/sub/" + name, name);
+  Disk disk = diskInSub();
+  const auto contentOf = [&](const std::string& name) {
+    ByteFile file;
+    disk.openFile(file, name);
+    EXPECT_EQ(disk.ioStatus(), io_status::kOk) << name;
+    std::array<std::uint8_t, 64> buffer{};
+    const std::int32_t count = disk.readBlock(file, buffer);
+    disk.closeFile(file);
+    return std::string(buffer.begin(), buffer.begin() + count);
+  };
+  std::set<std::string> opened;
+  for (const std::string& name : fileNames(disk)) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string content = contentOf(name);
+    EXPECT_EQ(contentOf(lower), content) << name;
+    opened.insert(content);
+  }
+  realNames.insert("sub");  // the fixture's SUB.TXT
+  EXPECT_EQ(opened, realNames);
+  EXPECT_EQ(contentOf("CASE.ANS"), "CASE.ANS");
+  EXPECT_EQ(contentOf("CASE~1.ANS"), "case.ans");
+  EXPECT_EQ(contentOf("ART299.ANS"), "art299.ans");
 }
 
 TEST_F(FileTest, FilesAreIndependentHandles) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,32 @@ TEST_F(PageRenderTest, CellDumpHoldsTheWholePage) {
     expected += '\n';
   }
   EXPECT_EQ(dump, expected);
+}
+
+// Every byte value in both halves of a cell, in every column, against the
+// cells printed one by one as "%02X%02X".
+TEST_F(PageRenderTest, CellDumpPrintsEveryByteValueAsTwoUpperCaseHexDigits) {
+  constexpr int kCharacterStep = 7;   // coprime to 256: every value comes round
+  constexpr int kAttributeStep = 13;  // another step, so the pairs vary too
+  int cell = 0;
+  for (int row = 1; row <= kPageRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column, ++cell) {
+      put(column, row, static_cast<std::uint8_t>(cell * kCharacterStep),
+          static_cast<std::uint8_t>(cell * kAttributeStep + row));
+    }
+  }
+  std::string expected = "extent 64000\n";
+  for (int row = 1; row <= kPageRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const int offset = cellOffset(column, row);
+      char text[8];
+      std::snprintf(text, sizeof text, "%02X%02X", (*page_)[offset], (*page_)[offset + 1]);
+      if (column > 1) expected += ' ';
+      expected += text;
+    }
+    expected += '\n';
+  }
+  EXPECT_EQ(renderCellDump(*page_, 64000), expected);
 }
 
 }  // namespace

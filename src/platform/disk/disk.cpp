@@ -78,8 +78,9 @@ bool maskAdmits(std::uint8_t attributes, std::uint8_t mask) {
   return (attributes & kOnlyWhenAsked & ~mask) == 0;
 }
 
-std::uint8_t readOnlyBit(const std::string& path) {
-  const bool writable = ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+std::uint8_t readOnlyBit(const Listing& listing, const ListedEntry& entry) {
+  const bool writable =
+      ::faccessat(listing.opened.get(), entry.realName.c_str(), W_OK, AT_EACCESS) == 0;
   return writable ? 0 : file_attribute::kReadOnly;
 }
 
@@ -196,8 +197,7 @@ int Disk::findNext(SearchResult& result) {
     const std::uint8_t attributes = kindAttributes(entry);
     if (!maskAdmits(attributes, search_.mask)) continue;
     if (!matchesPattern(search_.pattern, entry.shortName.view())) continue;
-    result.attribute = static_cast<std::uint8_t>(
-        attributes | readOnlyBit(childPath(listing.directory, entry.realName)));
+    result.attribute = static_cast<std::uint8_t>(attributes | readOnlyBit(listing, entry));
     result.name = entry.shortName;
     return io_status::kOk;
   }
@@ -291,12 +291,13 @@ int Disk::lookUp(const std::string& directory, bool belowRoot, std::string_view 
 
 int Disk::openInCurrentDirectory(std::string_view name, int& descriptor) {
   const Drive& drive = drives_[current_];
-  const std::string directory = directoryPath(drive, drive.components);
   ListedEntry entry;
-  const int error = lookUp(directory, !drive.components.empty(), name, entry);
+  const int error =
+      lookUp(directoryPath(drive, drive.components), !drive.components.empty(), name, entry);
   if (error != 0) return error;
   if (entry.isDirectory) return EISDIR;
-  descriptor = ::open(childPath(directory, entry.realName).c_str(), kOpenFlags);
+  // A name that was found is an entry of names_, the listing lookUp used.
+  descriptor = ::openat(names_->opened.get(), entry.realName.c_str(), kOpenFlags);
   return descriptor < 0 ? errno : io_status::kOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,6 +98,14 @@ PatternFields patternFields(std::string_view text) {
   return fields;
 }
 
+// Gives name the upper-cased real name unless another name took it first.
+bool takeUpperCased(std::unordered_set<std::string>& taken, std::string_view real,
+                    ShortName& name) {
+  const auto [position, fresh] = taken.insert(upperCased(real));
+  if (fresh) name = *position;
+  return fresh;
+}
+
 }  // namespace
 
 bool isDotEntry(std::string_view name) {
@@ -117,14 +126,13 @@ bool isValidShortName(std::string_view name) {
 std::vector<ShortName> makeShortNames(std::span<const std::string_view> sortedNames) {
   std::vector<ShortName> names(sortedNames.size());
   std::unordered_set<std::string> taken;
+  taken.reserve(sortedNames.size());
   std::vector<std::size_t> needNumber;
   for (std::size_t i = 0; i < sortedNames.size(); ++i) {
     const std::string_view real = sortedNames[i];
     if (isDotEntry(real)) {
       names[i] = real;
-    } else if (isValidShortName(real) && taken.insert(upperCased(real)).second) {
-      names[i] = upperCased(real);
-    } else {
+    } else if (!isValidShortName(real) || !takeUpperCased(taken, real, names[i])) {
       needNumber.push_back(i);
     }
   }
@@ -147,6 +155,17 @@ bool sameShortName(std::string_view asked, std::string_view shortName) {
   return asked.size() == shortName.size() &&
          std::equal(asked.begin(), asked.end(), shortName.begin(),
                     [](char a, char b) { return upper(a) == upper(b); });
+}
+
+// FNV-1a over the upper-cased bytes.
+std::size_t shortNameHash(std::string_view name) {
+  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL;
+  constexpr std::uint64_t kPrime = 1099511628211ULL;
+  std::uint64_t hash = kOffsetBasis;
+  for (char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(upper(c))) * kPrime;
+  }
+  return static_cast<std::size_t>(hash);
 }
 
 bool matchesPattern(std::string_view pattern, std::string_view shortName) {

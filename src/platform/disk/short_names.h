@@ -48,6 +48,10 @@ std::vector<ShortName> makeShortNames(std::span<const std::string_view> sortedNa
 // True when a caller's name means the short name: equal apart from ASCII case.
 bool sameShortName(std::string_view asked, std::string_view shortName);
 
+// A hash of a name that is the same for every two names sameShortName holds
+// equal, for looking short names up in a table.
+std::size_t shortNameHash(std::string_view name);
+
 // DOS wildcard match of a short name: the pattern's name and extension fill
 // 8 and 3 positions, "*" fills the rest of its part with "?", and "?" matches
 // any character, a missing one included. "*.*" matches every name.
