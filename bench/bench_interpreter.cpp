@@ -204,21 +204,17 @@ class ArtDirectory {
   std::filesystem::path path_;
 };
 
-// The open file as a view reads it: every read checked.
+// The open file as a view reads it: every refill checked.
 class DiskText {
  public:
   DiskText(Disk& disk, TextFile& file) : disk_(disk), file_(file) {}
 
-  bool textAtEnd() {
-    const bool atEnd = disk_.textAtEnd(file_);
+  std::span<const std::uint8_t> text() {
+    const std::span<const std::uint8_t> bytes = disk_.text(file_);
     disk_.checkIo();
-    return atEnd;
+    return bytes;
   }
-  std::uint8_t readChar() {
-    const std::uint8_t b = disk_.readChar(file_);
-    disk_.checkIo();
-    return b;
-  }
+  void skip(std::size_t count) { disk_.skipText(file_, count); }
 
  private:
   Disk& disk_;
