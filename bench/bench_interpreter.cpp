@@ -1,10 +1,17 @@
 // Throughput of the art interpreter's feedByte on three kinds of art that
 // each fill the page once: plain text lines, art that changes colour every
-// two characters, and art that mostly moves the cursor.
+// two characters, and art that mostly moves the cursor. Then the path a view
+// takes: loadArt reading files on disk through the disk services, for plain
+// text, colour-heavy art and a mix with the proportions of real art; and
+// libvterm fed the same bytes on an 80x25 screen, for comparison.
 
 #include <benchmark/benchmark.h>
+#include <vterm.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <span>
 #include <string>
 
@@ -12,6 +19,7 @@
 #include "interpreter/load_art.h"
 #include "interpreter/page_buffer.h"
 #include "platform/console/console.h"
+#include "platform/disk/disk.h"
 #include "platform/host/scripted_host.h"
 #include "platform/vga/vga.h"
 
@@ -63,6 +71,68 @@ std::string cursorHeavy() {
   return text;
 }
 
+// Art with the proportions of real files: about 66% of the bytes inside
+// escape sequences, 86% of those in colour (SGR) sequences, the rest cursor
+// moves, and plain runs of 1-7 bytes (4 on average) between them, in rows
+// of at most 80 columns.
+class MixMaker {
+ public:
+  std::string make() {
+    std::string text;
+    int row = 1;
+    while (row < kArtRows) {
+      if (sequenceBytes_ * 100 < 66 * text.size()) {
+        addSequence(text);
+      } else {
+        addPlainRun(text);
+      }
+      if (column_ > kScreenColumns - kLongestStep) {
+        text += "\r\n";
+        column_ = 0;
+        ++row;
+      }
+    }
+    return text;
+  }
+
+ private:
+  static constexpr int kLongestStep = 8;
+
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+  void addSequence(std::string& text) {
+    std::string sequence;
+    if (colourBytes_ * 100 < 86 * sequenceBytes_) {
+      static const char* const kForms[] = {"[0m", "[1;3%m", "[0;3%;4%m", "[4%m", "[3%m", "[1m"};
+      for (const char* c = kForms[below(6)]; *c != 0; ++c) {
+        sequence += *c == '%' ? static_cast<char>('0' + below(8)) : *c;
+      }
+      colourBytes_ += sequence.size() + 1;
+    } else {
+      const int step = below(3) + 1;
+      sequence = "[" + std::to_string(step) + "C";
+      column_ += step;
+    }
+    text += ESC + sequence;
+    sequenceBytes_ += sequence.size() + 1;
+  }
+
+  void addPlainRun(std::string& text) {
+    const int length = below(7) + 1;
+    for (int i = 0; i < length; ++i) text += static_cast<char>(0xB0 + below(4));
+    column_ += length;
+  }
+
+  std::mt19937 random_{0x4D49'5821};
+  std::size_t sequenceBytes_ = 0;
+  std::size_t colourBytes_ = 0;
+  int column_ = 0;
+};
+
+std::string realArtMix() {
+  return MixMaker().make();
+}
+
 struct BenchMachine {
   Vga vga;
   ScriptedHost host{vga};
@@ -109,6 +179,114 @@ void cursorMovement(benchmark::State& state) {
 BENCHMARK(plainTextLines);
 BENCHMARK(colourEveryTwoCharacters);
 BENCHMARK(cursorMovement);
+
+// A directory of its own holding the art files, removed at the end.
+class ArtDirectory {
+ public:
+  ArtDirectory() {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() / ("halfblock-bench-" + std::to_string(seed()));
+    std::filesystem::create_directory(path_);
+  }
+  ~ArtDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ArtDirectory(const ArtDirectory&) = delete;
+  ArtDirectory& operator=(const ArtDirectory&) = delete;
+
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The open file as a view reads it: every refill checked.
+class DiskText {
+ public:
+  DiskText(Disk& disk, TextFile& file) : disk_(disk), file_(file) {}
+
+  std::span<const std::uint8_t> text() {
+    const std::span<const std::uint8_t> bytes = disk_.text(file_);
+    disk_.checkIo();
+    return bytes;
+  }
+  void skip(std::size_t count) { disk_.skipText(file_, count); }
+
+ private:
+  Disk& disk_;
+  TextFile& file_;
+};
+
+// Opening, finding the record and loading the whole file, as a view does.
+void loadFromDisk(benchmark::State& state, const std::string& art) {
+  const ArtDirectory directory;
+  const std::string name = "ART.ANS";
+  directory.write(name, art);
+  Disk disk = Disk::forThisMachine(directory.path());
+  BenchMachine machine;
+  machine.interpreter.resetInterpreter();
+  for (auto _ : state) {
+    TextFile file;
+    disk.openText(file, name);
+    disk.checkIo();
+    const TextLayout layout = disk.textLayout(file);
+    disk.checkIo();
+    DiskText checked(disk, file);
+    TextBefore text(checked, layout.textEnd);
+    benchmark::DoNotOptimize(loadArt(machine.interpreter, *machine.page, text));
+    disk.closeFile(file);
+    disk.checkIo();
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(art.size()));
+}
+
+void loadPlainText(benchmark::State& state) {
+  loadFromDisk(state, plainText());
+}
+void loadColourHeavy(benchmark::State& state) {
+  loadFromDisk(state, colourHeavy());
+}
+void loadRealArtMix(benchmark::State& state) {
+  loadFromDisk(state, realArtMix());
+}
+
+BENCHMARK(loadPlainText);
+BENCHMARK(loadColourHeavy);
+BENCHMARK(loadRealArtMix);
+
+// libvterm on an 80x25 screen, fed the same bytes in one write.
+void vtermInput(benchmark::State& state, const std::string& art) {
+  const std::unique_ptr<VTerm, decltype(&vterm_free)> vt(vterm_new(kScreenRows, kScreenColumns),
+                                                         &vterm_free);
+  vterm_set_utf8(vt.get(), 0);
+  VTermScreen* screen = vterm_obtain_screen(vt.get());
+  for (auto _ : state) {
+    vterm_screen_reset(screen, 1);
+    benchmark::DoNotOptimize(vterm_input_write(vt.get(), art.data(), art.size()));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(art.size()));
+}
+
+void vtermPlainText(benchmark::State& state) {
+  vtermInput(state, plainText());
+}
+void vtermColourHeavy(benchmark::State& state) {
+  vtermInput(state, colourHeavy());
+}
+void vtermRealArtMix(benchmark::State& state) {
+  vtermInput(state, realArtMix());
+}
+
+BENCHMARK(vtermPlainText);
+BENCHMARK(vtermColourHeavy);
+BENCHMARK(vtermRealArtMix);
 
 }  // namespace
 }  // namespace halfblock

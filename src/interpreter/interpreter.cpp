@@ -1,8 +1,6 @@
 #include "interpreter/interpreter.h"
 
 #include <algorithm>
-#include <charconv>
-#include <optional>
 
 namespace halfblock {
 
@@ -92,42 +90,72 @@ constexpr std::int16_t narrow(std::int32_t value) {
   return static_cast<std::int16_t>(value);
 }
 
-std::optional<std::uint32_t> digitsValue(std::string_view digits, int base) {
-  std::uint32_t value = 0;
-  const char* end = digits.data() + digits.size();
-  const auto [stop, error] = std::from_chars(digits.data(), end, value, base);
-  if (error != std::errc{} || stop != end) return std::nullopt;
-  return value;
+// The value of each byte as a hexadecimal digit; kNoDigit for the rest.
+constexpr std::uint8_t kNoDigit = 0xFF;
+using DigitTable = std::array<std::uint8_t, 256>;
+constexpr DigitTable makeDigitTable() {
+  DigitTable table{};
+  table.fill(kNoDigit);
+  for (int d = 0; d < 10; ++d) table['0' + d] = static_cast<std::uint8_t>(d);
+  for (int d = 0; d < 6; ++d) {
+    table['A' + d] = table['a' + d] = static_cast<std::uint8_t>(10 + d);
+  }
+  return table;
+}
+constexpr DigitTable kDigitValue = makeDigitTable();
+constexpr std::uint32_t kDecimalBase = 10;
+constexpr std::uint32_t kHexBase = 16;
+constexpr std::uint64_t kLargestHex = 0xFFFF'FFFFu;
+
+// One parameter, read up to the next ";" or the end of the text in a single
+// pass: its value (0 for text that is no number) and where it stopped.
+struct ParameterScan {
+  std::uint8_t value = 0;
+  const char* stop = nullptr;
+};
+
+ParameterScan scanParameter(const char* next, const char* end) {
+  while (next != end && *next == kBlank) ++next;
+  bool negative = false;
+  if (next != end && (*next == '+' || *next == '-')) negative = *next++ == '-';
+  const bool hex = next != end && *next == kHexMark;
+  if (hex) ++next;
+  const std::uint32_t base = hex ? kHexBase : kDecimalBase;
+  const std::uint64_t largest = hex ? kLargestHex : negative ? kLargestNegative : kLargestPositive;
+  bool valid = next != end && *next != kSeparator;  // at least one digit
+  std::uint64_t magnitude = 0;
+  for (; next != end && *next != kSeparator; ++next) {
+    const std::uint32_t digit = kDigitValue[static_cast<std::uint8_t>(*next)];
+    valid = valid && digit < base;
+    // Held just above the largest, so that it can neither overflow nor pass.
+    magnitude = std::min(magnitude * base + digit, largest + 1);
+  }
+  if (!valid || magnitude > largest) return {0, next};
+  const auto value = static_cast<std::uint32_t>(magnitude);
+  return {static_cast<std::uint8_t>(negative ? 0u - value : value), next};
 }
 
-std::optional<std::uint32_t> magnitudeOf(std::string_view text, bool negative) {
-  if (!text.empty() && text.front() == kHexMark) return digitsValue(text.substr(1), 16);
-  const std::optional<std::uint32_t> value = digitsValue(text, 10);
-  if (value && *value > (negative ? kLargestNegative : kLargestPositive)) return std::nullopt;
-  return value;
+// The value of a whole text, which a ";" in it makes no number.
+std::uint8_t wholeValue(const char* next, const char* end) {
+  const ParameterScan scan = scanParameter(next, end);
+  return scan.stop == end ? scan.value : 0;
 }
 
 // A value of 0 (and text that is no number) places the cursor in row or column 1.
-std::int32_t placeValue(std::string_view text) {
-  const std::uint8_t value = parameterValue(text);
+std::int32_t placeValue(std::uint8_t value) {
   return value == 0 ? 1 : value;
+}
+
+// Bytes that end a run of characters.
+constexpr bool breaksRun(std::uint8_t b) {
+  return b == kEscape || b == kCarriageReturn || b == kLineFeed;
 }
 
 }  // namespace
 
 std::uint8_t parameterValue(std::string_view text) {
-  text.remove_prefix(std::min(text.find_first_not_of(kBlank), text.size()));
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  const std::optional<std::uint32_t> magnitude = magnitudeOf(text, negative);
-  if (!magnitude) return 0;
-  const std::uint32_t value = negative ? 0u - *magnitude : *magnitude;
-  return static_cast<std::uint8_t>(value);
+  return wholeValue(text.data(), text.data() + text.size());
 }
-
 void Interpreter::resetInterpreter() {
   collector_.index = 0;
   collector_.collecting = false;
@@ -159,6 +187,47 @@ void Interpreter::feedByte(std::uint8_t b) {
   }
 }
 
+std::size_t Interpreter::feedBytes(std::span<const std::uint8_t> bytes) {
+  std::size_t fed = 0;
+  while (fed < bytes.size() && cursor_.position <= kPageBytes) {
+    const std::uint8_t b = bytes[fed];
+    if (collector_.collecting || breaksRun(b)) {
+      feedByte(b);
+      ++fed;
+    } else {
+      fed += writeRun(bytes.subspan(fed));
+    }
+  }
+  return fed;
+}
+
+// The characters at the front of `bytes`, up to the first byte that ends a
+// run or the byte after which the position passes 64000: the flags are
+// applied once, the attribute is held, the cursor is folded once at the
+// end. Returns how many were written.
+std::size_t Interpreter::writeRun(std::span<const std::uint8_t> bytes) {
+  const std::int32_t first = cursor_.position;
+  const auto withinPage = static_cast<std::size_t>((kPageBytes - first) / kCellBytes + 1);
+  const std::span<const std::uint8_t> candidates = bytes.first(std::min(bytes.size(), withinPage));
+  std::size_t count = 0;
+  while (count < candidates.size() && !breaksRun(candidates[count])) ++count;
+  applyFlags();
+  const TextAttribute attribute = console_.textAttribute();
+  // Only the Cells whose place lies on the page are stored; places are even.
+  const std::int32_t last = first + static_cast<std::int32_t>(count - 1) * kCellBytes;
+  const std::int32_t from = std::max(first, 0);
+  const std::int32_t to = std::min(last, kLastCellOffset);
+  std::uint8_t* page = page_->data();
+  for (std::int32_t place = from; place <= to; place += kCellBytes) {
+    page[place] = candidates[static_cast<std::size_t>(place - first) / kCellBytes];
+    page[place + 1] = attribute;
+  }
+  cursor_.position = last + kCellBytes;
+  cursor_.column = narrow(cursor_.column + static_cast<std::int32_t>(count));
+  wrapCursor();
+  return count;
+}
+
 void Interpreter::collectByte(std::uint8_t b) {
   collector_.buffer[collector_.index] = b;
   const EscapeCommand command = kCommandOfByte[b];
@@ -182,10 +251,11 @@ bool Interpreter::endsControlSequence(std::uint8_t b) const {
 // Kept out of line: inlined, its stack frame would be paid on every byte.
 [[gnu::noinline]] void Interpreter::completeSequence(EscapeCommand command) {
   if (!isIgnored(command)) {
-    const int count = std::max(collector_.index - kFirstParameterIndex, 0);
+    const int count =
+        std::clamp(collector_.index - kFirstParameterIndex, 0, static_cast<int>(kParameterBytes));
     const auto* first =
         reinterpret_cast<const char*>(collector_.buffer.data()) + kFirstParameterIndex;
-    executeCommand(command, ParameterText(std::string_view(first, count)));
+    executeCommand(command, std::string_view(first, static_cast<std::size_t>(count)));
   }
   collector_.index = 0;
   collector_.collecting = false;
@@ -248,7 +318,7 @@ void Interpreter::wrapCursor() {
   cursor_.column = narrow(past % kColumnsPerRow + 1);
 }
 
-void Interpreter::executeCommand(EscapeCommand command, const ParameterText& parameterText) {
+void Interpreter::executeCommand(EscapeCommand command, std::string_view parameterText) {
   switch (command) {
     case EscapeCommand::kCursorUp:
     case EscapeCommand::kCursorDown:
@@ -290,8 +360,8 @@ void Interpreter::executeCommand(EscapeCommand command, const ParameterText& par
 }
 
 // An empty text moves by one; an explicit 0 or text that is no number moves by none.
-void Interpreter::moveCursor(EscapeCommand command, const ParameterText& parameterText) {
-  const std::int32_t n = parameterText.empty() ? 1 : parameterValue(parameterText.view());
+void Interpreter::moveCursor(EscapeCommand command, std::string_view parameterText) {
+  const std::int32_t n = parameterText.empty() ? 1 : parameterValue(parameterText);
   switch (command) {
     case EscapeCommand::kCursorUp:
       cursorUp(n);
@@ -334,13 +404,11 @@ void Interpreter::cursorBack(std::int32_t n) {
 
 // "row;column"; the column text is everything after the first ";". No fold:
 // a column above 80 stays until the next character folds it.
-void Interpreter::positionCursor(const ParameterText& parameterText) {
-  const std::string_view text = parameterText.view();
-  const std::size_t separator = text.find(kSeparator);
-  const std::string_view rowText = text.substr(0, separator);
-  const std::string_view columnText =
-      separator == std::string_view::npos ? std::string_view{} : text.substr(separator + 1);
-  goTo(placeValue(columnText), placeValue(rowText));
+void Interpreter::positionCursor(std::string_view parameterText) {
+  const char* end = parameterText.data() + parameterText.size();
+  const ParameterScan row = scanParameter(parameterText.data(), end);
+  const std::uint8_t column = row.stop == end ? 0 : wholeValue(row.stop + 1, end);
+  goTo(placeValue(column), placeValue(row.value));
 }
 
 void Interpreter::goTo(std::int32_t column, std::int32_t row) {
@@ -350,8 +418,8 @@ void Interpreter::goTo(std::int32_t column, std::int32_t row) {
 }
 
 // iCE colours are the one mode a page knows; every other mode changes nothing.
-void Interpreter::changeMode(const ParameterText& parameterText, bool on) {
-  if (parameterText.view() != kIceColoursMode) return;
+void Interpreter::changeMode(std::string_view parameterText, bool on) {
+  if (parameterText != kIceColoursMode) return;
   iceColours_ = on;
   iceColoursAsked_ = iceColoursAsked_ || on;
   if (!on) blink_ = false;
@@ -383,14 +451,14 @@ void Interpreter::zeroPageBytes(std::int32_t from, std::int32_t count) {
 
 // Values separated by ";", left to right. An empty piece counts as 0, a full
 // reset; an empty piece after a final ";" is never reached.
-void Interpreter::selectRendition(const ParameterText& parameterText) {
-  std::string_view rest = parameterText.view();
+void Interpreter::selectRendition(std::string_view parameterText) {
+  const char* next = parameterText.data();
+  const char* end = next + parameterText.size();
   do {
-    const std::size_t separator = rest.find(kSeparator);
-    const std::string_view piece = rest.substr(0, separator);
-    rest = separator == std::string_view::npos ? std::string_view{} : rest.substr(separator + 1);
-    applyRendition(parameterValue(piece));
-  } while (!rest.empty());
+    const ParameterScan piece = scanParameter(next, end);
+    applyRendition(piece.value);
+    next = piece.stop == end ? end : piece.stop + 1;
+  } while (next != end);
 }
 
 // Underline, reverse and the rest change nothing; bright foregrounds come

@@ -29,13 +29,15 @@
 //
 // feedByte never tests the position against the page; the load loop stops
 // once it is greater than 64000, and within that bound every value stays far
-// inside 32 bits (and column and row inside 16 bits).
+// inside 32 bits (and column and row inside 16 bits). feedBytes keeps to that
+// bound itself.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
-#include "core/counted_text.h"
 #include "interpreter/page_buffer.h"
 #include "platform/console/console.h"
 
@@ -46,7 +48,7 @@ namespace halfblock {
 enum class EscapeCommand : std::uint8_t;
 
 // Only the first 10 parameter bytes of a sequence reach the executor.
-using ParameterText = CountedText<10>;
+inline constexpr std::size_t kParameterBytes = 10;
 
 // ANSI colour k (0 black, 1 red, ... 7 white) as a PC text colour number.
 inline constexpr std::array<std::uint8_t, 8> kAnsiToPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -95,6 +97,10 @@ class Interpreter {
   void startPage(PageBuffer& page, bool iceColours = false);
   // One byte of the file, in file order. startPage must have come first.
   void feedByte(std::uint8_t b);
+  // The next bytes of the file, with the state feeding them one by one with
+  // feedByte gives, up to the first byte after which the position is
+  // greater than 64000 (none when it already is). Returns how many were fed.
+  std::size_t feedBytes(std::span<const std::uint8_t> bytes);
 
   const ArtCursor& cursor() const { return cursor_; }
   std::int32_t position() const { return cursor_.position; }
@@ -112,23 +118,24 @@ class Interpreter {
   bool endsControlSequence(std::uint8_t b) const;
   void completeSequence(EscapeCommand command);
   void interpretByte(std::uint8_t b);
+  std::size_t writeRun(std::span<const std::uint8_t> bytes);
   void applyFlags();
   void carriageReturn();
   void writeCharacter(std::uint8_t b);
   void wrapCursor();
 
-  void executeCommand(EscapeCommand command, const ParameterText& parameterText);
-  void moveCursor(EscapeCommand command, const ParameterText& parameterText);
+  void executeCommand(EscapeCommand command, std::string_view parameterText);
+  void moveCursor(EscapeCommand command, std::string_view parameterText);
   void cursorUp(std::int32_t n);
   void cursorDown(std::int32_t n);
   void cursorForward(std::int32_t n);
   void cursorBack(std::int32_t n);
-  void positionCursor(const ParameterText& parameterText);
+  void positionCursor(std::string_view parameterText);
   void goTo(std::int32_t column, std::int32_t row);
-  void changeMode(const ParameterText& parameterText, bool on);
+  void changeMode(std::string_view parameterText, bool on);
   void erasePage();
   void eraseRowEnd();
-  void selectRendition(const ParameterText& parameterText);
+  void selectRendition(std::string_view parameterText);
   void applyRendition(std::uint8_t value);
   void saveCursor();
   void restoreCursor();

@@ -3,26 +3,30 @@
 //
 // The text ends at the physical end of the file, before its first byte 26,
 // or where its SAUCE record (and the record's comment block) begins, so that
-// neither is interpreted; the source decides that through textAtEnd, the
-// record's place through TextBefore. Loading also stops once the cursor position is greater
-// than 64000: the art has run past the page, and the rest is not read.
+// neither is interpreted; the source decides that through the spans it
+// gives, the record's place through TextBefore. Loading also stops once the
+// cursor position is greater than 64000: the art has run past the page, and
+// the rest is not read.
 
 #include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <span>
 
+#include "core/end_of_text.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/page_buffer.h"
 
 namespace halfblock {
 
-// The text of an art file, one byte at a time. textAtEnd is asked before
-// every readChar.
+// The text of an art file, as the spans its source holds: text() gives the
+// bytes from the read place on (refilling when none are held), empty at the
+// end of the text, and skip marks the first `count` of them read. A source
+// checks its reads once per refill.
 template <class Source>
-concept TextSource = requires(Source& source) {
-  { source.textAtEnd() } -> std::convertible_to<bool>;
-  { source.readChar() } -> std::convertible_to<std::uint8_t>;
+concept TextSource = requires(Source& source, std::size_t count) {
+  { source.text() } -> std::convertible_to<std::span<const std::uint8_t>>;
+  source.skip(count);
 };
 
 // A text that ends after a count of bytes at the latest: the bytes of a
@@ -32,10 +36,15 @@ class TextBefore {
  public:
   TextBefore(Source& text, std::int64_t end) : text_(text), end_(end) {}
 
-  bool textAtEnd() { return read_ >= end_ || text_.textAtEnd(); }
-  std::uint8_t readChar() {
-    ++read_;
-    return text_.readChar();
+  std::span<const std::uint8_t> text() {
+    if (read_ >= end_) return {};
+    const std::span<const std::uint8_t> bytes = text_.text();
+    return bytes.first(static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), end_ - read_)));
+  }
+  void skip(std::size_t count) {
+    read_ += static_cast<std::int64_t>(count);
+    text_.skip(count);
   }
 
  private:
@@ -52,9 +61,10 @@ template <TextSource Source>
 std::int32_t loadArt(Interpreter& interpreter, PageBuffer& page, Source& text,
                      bool iceColours = false) {
   interpreter.startPage(page, iceColours);
-  while (!text.textAtEnd()) {
-    if (interpreter.position() > kPageBytes) break;
-    interpreter.feedByte(text.readChar());
+  for (auto bytes = text.text(); !bytes.empty(); bytes = text.text()) {
+    const std::size_t fed = interpreter.feedBytes(bytes);
+    text.skip(fed);
+    if (fed < bytes.size()) break;  // the art has run past the page
   }
   return interpreter.position();
 }
@@ -74,15 +84,15 @@ constexpr std::int32_t rowsBeforeExtent(std::int32_t loadedExtent) {
   return (extent + kRowBytes - 1) / kRowBytes;
 }
 
-inline constexpr std::uint8_t kEndOfTextByte = 26;
-
 // Text held in memory, with the same end rule as a text file.
 class MemoryText {
  public:
-  explicit MemoryText(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit MemoryText(std::span<const std::uint8_t> bytes)
+      : bytes_(bytes.first(static_cast<std::size_t>(
+            std::find(bytes.begin(), bytes.end(), kEndOfTextByte) - bytes.begin()))) {}
 
-  bool textAtEnd() const { return next_ == bytes_.size() || bytes_[next_] == kEndOfTextByte; }
-  std::uint8_t readChar() { return next_ < bytes_.size() ? bytes_[next_++] : kEndOfTextByte; }
+  std::span<const std::uint8_t> text() const { return bytes_.subspan(next_); }
+  void skip(std::size_t count) { next_ += count; }
   // How many bytes have been read.
   std::size_t bytesRead() const { return next_; }
 

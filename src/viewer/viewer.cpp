@@ -12,8 +12,8 @@ namespace halfblock {
 
 namespace {
 
-// The open art file as the load loop reads it: every read is checked, so a
-// failed read ends the program with the run-time error report, and
+// The open art file as the load loop reads it: every refill is checked, so
+// a failed read ends the program with the run-time error report, and
 // Ctrl-Break is looked for before every refill, so a long load can be
 // stopped.
 class CheckedText {
@@ -21,24 +21,15 @@ class CheckedText {
   CheckedText(Console& console, Disk& disk, TextFile& file)
       : console_(console), disk_(disk), file_(file) {}
 
-  bool textAtEnd() {
-    checkBreakBeforeRead();
-    const bool atEnd = disk_.textAtEnd(file_);
+  std::span<const std::uint8_t> text() {
+    if (disk_.textNeedsRead(file_)) console_.checkBreak();
+    const std::span<const std::uint8_t> bytes = disk_.text(file_);
     disk_.checkIo();
-    return atEnd;
+    return bytes;
   }
-  std::uint8_t readChar() {
-    checkBreakBeforeRead();
-    const std::uint8_t b = disk_.readChar(file_);
-    disk_.checkIo();
-    return b;
-  }
+  void skip(std::size_t count) { disk_.skipText(file_, count); }
 
  private:
-  void checkBreakBeforeRead() {
-    if (disk_.textNeedsRead(file_)) console_.checkBreak();
-  }
-
   Console& console_;
   Disk& disk_;
   TextFile& file_;

@@ -3,9 +3,11 @@
 // the fuzz target: a page with guard bytes on both sides that no write may
 // touch, and a text source that checks the interpreter after every byte.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "core/cell.h"
@@ -47,19 +49,20 @@ inline bool cursorConsistent(const ArtCursor& c) {
   return c.position == cellOffset(c.column, c.row);
 }
 
-// Text in memory that, each time the load loop asks whether it has ended,
-// first checks the state the previous byte left. The first fault is kept.
+// Text in memory given to the load loop one byte at a time, so that the
+// state each byte leaves is checked before the next. The first fault is
+// kept.
 class CheckedMemoryText {
  public:
   CheckedMemoryText(std::span<const std::uint8_t> bytes, const Interpreter& interpreter,
                     const GuardedPage& page)
       : text_(bytes), interpreter_(interpreter), page_(page) {}
 
-  bool textAtEnd() {
+  std::span<const std::uint8_t> text() {
     check();
-    return text_.textAtEnd();
+    return text_.text().first(std::min<std::size_t>(text_.text().size(), 1));
   }
-  std::uint8_t readChar() { return text_.readChar(); }
+  void skip(std::size_t count) { text_.skip(count); }
 
   bool faultFound() const { return !fault_.empty(); }
   const std::string& fault() const { return fault_; }

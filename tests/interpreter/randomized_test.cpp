@@ -12,6 +12,7 @@
 #include "art_machine.h"
 #include "interpreter/load_art.h"
 #include "page_check.h"
+#include "span_check.h"
 
 namespace halfblock {
 namespace {
@@ -95,6 +96,31 @@ void expectEveryLoadStaysOnThePage(const std::vector<std::string>& texts) {
     loadArt(machine->interpreter, guarded->page, text);
     ASSERT_FALSE(text.faultFound()) << "text " << i << ", " << text.fault();
   }
+}
+
+// Each text fed in spans cut at random places gives the byte-by-byte state.
+void expectSpansAgreeWithBytes(const std::vector<std::string>& texts) {
+  std::mt19937 random(kSeed);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::vector<std::size_t> cuts(random() % 8);
+    for (std::size_t& cut : cuts) cut = random() % (texts[i].size() + 1);
+    ASSERT_EQ(spanFeedDifference(bytesOf(texts[i]), cuts, i % 3 == 0), "") << "text " << i;
+  }
+}
+
+TEST(RandomizedLoadTest, RandomBytesFedInSpansAgree) {
+  TextMaker maker;
+  std::vector<std::string> texts;
+  for (int i = 0; i < kRandomTexts; ++i) texts.push_back(maker.randomText());
+  expectSpansAgreeWithBytes(texts);
+}
+
+TEST(RandomizedLoadTest, MutatedArtFedInSpansAgrees) {
+  TextMaker maker;
+  const std::string art = sampleArt();
+  std::vector<std::string> texts;
+  for (int i = 0; i < kMutatedTexts; ++i) texts.push_back(maker.mutated(art));
+  expectSpansAgreeWithBytes(texts);
 }
 
 TEST(RandomizedLoadTest, RandomBytesStayOnThePage) {

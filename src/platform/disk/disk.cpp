@@ -11,12 +11,13 @@
 #include <system_error>
 #include <utility>
 
+#include "core/end_of_text.h"
+
 namespace halfblock {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint8_t kEndOfText = 26;
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 bool isSeparator(char c) {
@@ -84,15 +85,6 @@ std::uint8_t readOnlyBit(const Listing& listing, const ListedEntry& entry) {
   return writable ? 0 : file_attribute::kReadOnly;
 }
 
-// read() that retries when a signal interrupts it; returns -1 with errno set.
-ssize_t readRetrying(int descriptor, void* buffer, std::size_t bytes) {
-  ssize_t count = 0;
-  do {
-    count = ::read(descriptor, buffer, bytes);
-  } while (count < 0 && errno == EINTR);
-  return count;
-}
-
 // pread() that retries when a signal interrupts it; returns -1 with errno set.
 ssize_t readAtRetrying(int descriptor, void* buffer, std::size_t bytes, std::int64_t offset) {
   ssize_t count = 0;
@@ -106,14 +98,6 @@ ssize_t readAtRetrying(int descriptor, void* buffer, std::size_t bytes, std::int
 std::int32_t clampedSize(off_t size) {
   constexpr auto kLargest = std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(std::min<off_t>(size, kLargest));
-}
-
-// The size of an open regular file; other kinds hold no text.
-int sizeAtOpen(int descriptor, std::uint64_t& size) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return errno;
-  size = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
-  return io_status::kOk;
 }
 
 // close() that reports its error but never retries: the descriptor is gone
@@ -138,10 +122,6 @@ int readTextLayout(int descriptor, TextLayout& layout) {
   };
   layout = textLayoutOf(clampedSize(status.st_size), readAt);
   return error;
-}
-
-TextFile::~TextFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 ByteFile::~ByteFile() {
@@ -289,74 +269,79 @@ int Disk::lookUp(const std::string& directory, bool belowRoot, std::string_view 
 
 // --- files ----------------------------------------------------------------
 
-int Disk::openInCurrentDirectory(std::string_view name, int& descriptor) {
+int Disk::findInCurrentDirectory(std::string_view name, int& directory, std::string& realName) {
   const Drive& drive = drives_[current_];
   ListedEntry entry;
   const int error =
       lookUp(directoryPath(drive, drive.components), !drive.components.empty(), name, entry);
   if (error != 0) return error;
   if (entry.isDirectory) return EISDIR;
-  // A name that was found is an entry of names_, the listing lookUp used.
-  descriptor = ::openat(names_->opened.get(), entry.realName.c_str(), kOpenFlags);
-  return descriptor < 0 ? errno : io_status::kOk;
-}
-
-void Disk::openText(TextFile& file, std::string_view name) {
-  if (file.descriptor_ >= 0) ::close(std::exchange(file.descriptor_, -1));
-  file.next_ = file.filled_ = 0;
-  file.unread_ = 0;
-  int status = openInCurrentDirectory(withoutTrailingBlanks(name), file.descriptor_);
-  if (status == io_status::kOk) status = sizeAtOpen(file.descriptor_, file.unread_);
-  finish(status, error_location::kOpenText);
-}
-
-int Disk::fillText(TextFile& file) {
-  if (file.next_ < file.filled_) return io_status::kOk;
-  if (file.descriptor_ < 0) return EBADF;
-  file.next_ = file.filled_ = 0;
-  if (file.unread_ == 0) return io_status::kOk;
-  const std::size_t wanted = std::min<std::uint64_t>(file.buffer_.size(), file.unread_);
-  const ssize_t count = readRetrying(file.descriptor_, file.buffer_.data(), wanted);
-  if (count < 0) return errno;
-  file.filled_ = static_cast<std::size_t>(count);
-  // A file cut short while it is read ends where it was cut.
-  file.unread_ = count == 0 ? 0 : file.unread_ - file.filled_;
+  // A name that was found is an entry of names_, the listing lookUp used:
+  // opens go through that directory as it was listed.
+  directory = names_->opened.get();
+  realName = std::move(entry.realName);
   return io_status::kOk;
 }
 
+void Disk::openText(TextFile& file, std::string_view name) {
+  if (file.reader_.isOpen()) file.reader_.close();
+  int directory = -1;
+  std::string realName;
+  int status = findInCurrentDirectory(withoutTrailingBlanks(name), directory, realName);
+  if (status == io_status::kOk)
+    status = file.reader_.open(directory, realName, TextLimit::kSizeAtOpen);
+  finish(status, error_location::kOpenText);
+}
+
 bool Disk::textNeedsRead(const TextFile& file) const {
-  return file.next_ == file.filled_;
+  return file.reader_.needsRead();
 }
 
 bool Disk::textAtEnd(TextFile& file) {
-  const int error = fillText(file);
+  const int error = file.reader_.refill();
   finish(error, error_location::kTextAtEnd);
-  return error != 0 || file.next_ == file.filled_ || file.buffer_[file.next_] == kEndOfText;
+  return error != 0 || file.reader_.text().empty();
 }
 
 std::uint8_t Disk::readChar(TextFile& file) {
-  const int error = fillText(file);
+  const int error = file.reader_.refill();
   finish(error, error_location::kReadChar);
-  if (error != 0 || file.next_ == file.filled_) return kEndOfText;
-  return file.buffer_[file.next_++];
+  if (error != 0 || file.reader_.needsRead()) return kEndOfTextByte;
+  return file.reader_.take();
+}
+
+std::span<const std::uint8_t> Disk::text(TextFile& file) {
+  const int error = file.reader_.refill();
+  finish(error, error_location::kTextAtEnd);
+  if (error != 0) return {};
+  return file.reader_.text();
+}
+
+void Disk::skipText(TextFile& file, std::size_t count) {
+  file.reader_.skip(count);
 }
 
 TextLayout Disk::textLayout(TextFile& file) {
   TextLayout layout;
-  finish(readTextLayout(file.descriptor_, layout), error_location::kTextLayout);
+  finish(readTextLayout(file.reader_.descriptor(), layout), error_location::kTextLayout);
   return layout;
 }
 
 void Disk::closeFile(TextFile& file) {
-  file.next_ = file.filled_ = 0;
-  file.unread_ = 0;
-  finish(closeDescriptor(file.descriptor_), error_location::kCloseFile);
+  finish(file.reader_.close(), error_location::kCloseFile);
 }
 
 void Disk::openFile(ByteFile& file, std::string_view name) {
   if (file.descriptor_ >= 0) ::close(std::exchange(file.descriptor_, -1));
   file.offset_ = 0;
-  finish(openInCurrentDirectory(name, file.descriptor_), error_location::kOpenFile);
+  int directory = -1;
+  std::string realName;
+  int status = findInCurrentDirectory(name, directory, realName);
+  if (status == io_status::kOk) {
+    file.descriptor_ = ::openat(directory, realName.c_str(), kOpenFlags);
+    if (file.descriptor_ < 0) status = errno;
+  }
+  finish(status, error_location::kOpenFile);
 }
 
 std::int32_t Disk::fileSize(ByteFile& file) {

@@ -74,6 +74,7 @@
 #include "platform/disk/directory_listing.h"
 #include "platform/disk/sauce.h"
 #include "platform/disk/short_names.h"
+#include "platform/disk/text_reader.h"
 
 namespace halfblock {
 
@@ -109,24 +110,12 @@ struct SearchResult {
 // render tool's own file reading both find the record through it.
 int readTextLayout(int descriptor, TextLayout& layout);
 
-// An open file read as text: buffered, so reading a byte is no system call.
-// Closed again when it goes out of scope while open.
+// An open file read as text (text_reader.h). Closed again when it goes out
+// of scope while open.
 class TextFile {
- public:
-  TextFile() = default;
-  TextFile(const TextFile&) = delete;
-  TextFile& operator=(const TextFile&) = delete;
-  ~TextFile();
-
  private:
   friend class Disk;
-  static constexpr std::size_t kBufferBytes = 64 * 1024;
-
-  int descriptor_ = -1;
-  std::size_t next_ = 0;      // next unread byte of buffer_
-  std::size_t filled_ = 0;    // bytes of buffer_ that hold file data
-  std::uint64_t unread_ = 0;  // bytes of the file at open not yet read
-  std::array<std::uint8_t, kBufferBytes> buffer_{};
+  TextReader reader_;
 };
 
 // An open file read as bytes. Closed again when it goes out of scope while
@@ -182,8 +171,14 @@ class Disk {
   // for iCE colours; its size and no iCE colours when it has none.
   TextLayout textLayout(TextFile& file);
   void closeFile(TextFile& file);
-  // Whether the next textAtEnd or readChar refills the buffer from the file.
+  // Whether the next textAtEnd, readChar or text refills the buffer from the file.
   bool textNeedsRead(const TextFile& file) const;
+  // The buffered text from the read place up to its end or the buffer's,
+  // refilled first when every buffered byte has been read (its status as
+  // textAtEnd's); empty at the end of the text.
+  std::span<const std::uint8_t> text(TextFile& file);
+  // Marks the first `count` bytes of the last text read.
+  void skipText(TextFile& file, std::size_t count);
 
   void openFile(ByteFile& file, std::string_view name);
   std::int32_t fileSize(ByteFile& file);
@@ -211,10 +206,11 @@ class Disk {
   std::string directoryPath(const Drive& drive, const std::vector<std::string>& components) const;
   int lookUp(const std::string& directory, bool belowRoot, std::string_view name,
              ListedEntry& found);
-  int openInCurrentDirectory(std::string_view name, int& descriptor);
+  // Looks a file's `name` up in the current directory: the descriptor of
+  // the directory as listed, and the entry's real name to open there.
+  int findInCurrentDirectory(std::string_view name, int& directory, std::string& realName);
   int changeDirectoryStatus(std::string_view text);
   int walkTo(std::string_view path);
-  int fillText(TextFile& file);
   void finish(int status, ErrorLocation where);
 
   std::array<Drive, kDriveLetters> drives_{};
