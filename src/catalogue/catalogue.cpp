@@ -123,9 +123,10 @@ void insertionSortByName(std::span<Entry> entries) {
   }
 }
 
+// A field of the record, cut to the capacity of the entry's text.
 template <std::size_t N>
-CountedText<N> recordField(const SauceRecord& record, SauceField field) {
-  return CountedText<N>(
+void readField(const SauceRecord& record, SauceField field, CountedText<N>& text) {
+  text = CountedText<N>(
       std::string_view(reinterpret_cast<const char*>(record.data()) + field.offset, field.width));
 }
 
@@ -154,9 +155,9 @@ void readFileMetadata(Disk& disk, FileEntry& entry) {
   disk.closeFile(file);
   disk.checkIo();
   if (!found) return;
-  entry.title = recordField<21>(record, sauce_field::kTitle);
-  entry.author = recordField<20>(record, sauce_field::kAuthor);
-  entry.group = recordField<20>(record, sauce_field::kGroup);
+  readField(record, sauce_field::kTitle, entry.title);
+  readField(record, sauce_field::kAuthor, entry.author);
+  readField(record, sauce_field::kGroup, entry.group);
 }
 
 }  // namespace
@@ -171,10 +172,10 @@ void Catalogue::buildCatalogue(Disk& disk) {
 
 void Catalogue::resetCatalogue() {
   for (FileEntry& entry : fileTable) {
-    entry.name = blankText(12);
-    entry.author = blankText(20);
-    entry.title = blankText(21);
-    entry.group = blankText(20);
+    fillWithBlanks(entry.name);
+    fillWithBlanks(entry.author);
+    fillWithBlanks(entry.title);
+    fillWithBlanks(entry.group);
   }
   for (DirEntry& entry : dirTable) entry.name = ShortName();
   entryCount = 0;

@@ -8,9 +8,11 @@
 //   entryCount-dirCount+1 .. entryCount    DirTable entry k-(entryCount-dirCount)
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/counted_text.h"
+#include "platform/disk/short_names.h"
 
 namespace halfblock {
 
@@ -20,16 +22,22 @@ inline constexpr std::uint8_t kDriveEntryAttribute = 64;
 
 using CatalogueIndex = std::int16_t;
 
+// How many characters of each SAUCE text field a file entry keeps; the info
+// box shows them at these widths.
+inline constexpr std::size_t kAuthorChars = 20;
+inline constexpr std::size_t kTitleChars = 21;
+inline constexpr std::size_t kGroupChars = 20;
+
 struct FileEntry {
-  CountedText<12> name;
+  ShortName name;
   std::uint8_t attribute = 0;
-  CountedText<20> author;
-  CountedText<21> title;
-  CountedText<20> group;
+  CountedText<kAuthorChars> author;
+  CountedText<kTitleChars> title;
+  CountedText<kGroupChars> group;
 };
 
 struct DirEntry {
-  CountedText<12> name;
+  ShortName name;
   std::uint8_t attribute = 0;
 };
 

@@ -89,4 +89,10 @@ inline CountedText<255> blankText(std::int16_t n) {
   return text;
 }
 
+// Fills a text with blanks to its capacity.
+template <std::size_t N>
+void fillWithBlanks(CountedText<N>& text) {
+  text = blankText(static_cast<std::int16_t>(N));
+}
+
 }  // namespace halfblock

@@ -46,9 +46,9 @@ struct InfoField {
   int row;
   int width;
 };
-inline constexpr InfoField kAuthorField{10, 21, 20};
-inline constexpr InfoField kTitleField{15, 22, 21};
-inline constexpr InfoField kGroupField{9, 23, 20};
+inline constexpr InfoField kAuthorField{10, 21, static_cast<int>(kAuthorChars)};
+inline constexpr InfoField kTitleField{15, 22, static_cast<int>(kTitleChars)};
+inline constexpr InfoField kGroupField{9, 23, static_cast<int>(kGroupChars)};
 
 // What the selector keeps from one pick to the next.
 struct SelectorState {

@@ -5,13 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <filesystem>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "core/end_of_text.h"
+#include "platform/disk/directory_listing.h"
 
 namespace halfblock {
 namespace {
@@ -109,6 +114,22 @@ int closeDescriptor(int& descriptor) {
 
 }  // namespace
 
+struct Disk::Drive {
+  std::optional<std::string> root;      // absolute host path of the drive's root
+  std::vector<std::string> components;  // real names from the root to the current directory
+};
+
+struct Disk::State {
+  std::array<Drive, kDriveLetters> drives{};
+  struct Search {
+    std::shared_ptr<const Listing> listing;
+    std::string pattern;
+    std::uint8_t mask = 0;
+  } search;
+  // The snapshot names are looked up in: normally the last search's.
+  std::shared_ptr<const Listing> names;
+};
+
 int readTextLayout(int descriptor, TextLayout& layout) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return errno;
@@ -128,55 +149,61 @@ ByteFile::~ByteFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-Disk::Disk(DriveMap drives, int current, const fs::path& startDirectory) {
+Disk::Disk(DriveMap drives, int current, const std::string& startDirectory)
+    : state_(std::make_unique<State>()) {
+  auto& places = state_->drives;
   for (int d = 0; d < kDriveLetters; ++d) {
-    if (drives.roots[d]) drives_[d].root = realDirectory(*drives.roots[d]).string();
+    if (drives.roots[d]) places[d].root = realDirectory(*drives.roots[d]).string();
   }
-  if (current < 0 || current >= kDriveLetters || !drives_[current].root) {
+  if (current < 0 || current >= kDriveLetters || !places[current].root) {
     throw std::invalid_argument("the drive current at start must be mapped");
   }
   current_ = current;
-  drives_[current].components =
-      componentsBelow(*drives_[current].root, realDirectory(startDirectory));
+  places[current].components =
+      componentsBelow(*places[current].root, realDirectory(startDirectory));
 }
+
+Disk::Disk(Disk&&) noexcept = default;
+Disk& Disk::operator=(Disk&&) noexcept = default;
+Disk::~Disk() = default;
 
 Disk Disk::forThisMachine() {
-  return forThisMachine(workingDirectory());
+  return forThisMachine(workingDirectory().string());
 }
 
-Disk Disk::forThisMachine(const fs::path& startDirectory) {
+Disk Disk::forThisMachine(const std::string& startDirectory) {
   DriveMap drives;
   drives.roots[kDriveC] = "/";
   return Disk(std::move(drives), kDriveC, startDirectory);
 }
 
 bool Disk::belowRoot() const {
-  return !drives_[current_].components.empty();
+  return !state_->drives[current_].components.empty();
 }
 
 // --- search ---------------------------------------------------------------
 
 int Disk::findFirst(std::string_view pattern, std::uint8_t mask, SearchResult& result) {
-  search_ = Search{};
-  const Drive& drive = drives_[current_];
+  state_->search = State::Search{};
+  const Drive& drive = state_->drives[current_];
   auto listing = std::make_shared<Listing>();
   const int error =
       readListing(directoryPath(drive, drive.components), !drive.components.empty(), *listing);
   if (error != 0) return error;
-  search_ = Search{listing, std::string(pattern), mask};
-  names_ = std::move(listing);
+  state_->search = State::Search{listing, std::string(pattern), mask};
+  state_->names = std::move(listing);
   result.next = 0;
   return findNext(result);
 }
 
 int Disk::findNext(SearchResult& result) {
-  if (!search_.listing) return io_status::kNoMoreFiles;
-  const Listing& listing = *search_.listing;
+  if (!state_->search.listing) return io_status::kNoMoreFiles;
+  const Listing& listing = *state_->search.listing;
   while (result.next < listing.entries.size()) {
     const ListedEntry& entry = listing.entries[result.next++];
     const std::uint8_t attributes = kindAttributes(entry);
-    if (!maskAdmits(attributes, search_.mask)) continue;
-    if (!matchesPattern(search_.pattern, entry.shortName.view())) continue;
+    if (!maskAdmits(attributes, state_->search.mask)) continue;
+    if (!matchesPattern(state_->search.pattern, entry.shortName.view())) continue;
     result.attribute = static_cast<std::uint8_t>(attributes | readOnlyBit(listing, entry));
     result.name = entry.shortName;
     return io_status::kOk;
@@ -187,7 +214,7 @@ int Disk::findNext(SearchResult& result) {
 // --- drives and directories ----------------------------------------------
 
 void Disk::selectDrive(int drive) {
-  if (drive >= 0 && drive < kDriveLetters && drives_[drive].root) current_ = drive;
+  if (drive >= 0 && drive < kDriveLetters && state_->drives[drive].root) current_ = drive;
 }
 
 int Disk::currentDrive() const {
@@ -215,7 +242,7 @@ int Disk::changeDirectoryStatus(std::string_view text) {
 // separator) one entry at a time, so that no part of it can lead outside the
 // drive; the current directory changes only when the whole path is good.
 int Disk::walkTo(std::string_view path) {
-  Drive& drive = drives_[current_];
+  Drive& drive = state_->drives[current_];
   std::vector<std::string> components;
   if (!isSeparator(path.front())) components = drive.components;
   while (!path.empty()) {
@@ -251,8 +278,8 @@ std::string Disk::directoryPath(const Drive& drive,
 // name missing from it makes the directory be read again.
 int Disk::lookUp(const std::string& directory, bool belowRoot, std::string_view name,
                  ListedEntry& found) {
-  if (names_ && names_->directory == directory) {
-    if (const ListedEntry* entry = names_->find(name)) {
+  if (state_->names && state_->names->directory == directory) {
+    if (const ListedEntry* entry = state_->names->find(name)) {
       found = *entry;
       return io_status::kOk;
     }
@@ -260,8 +287,8 @@ int Disk::lookUp(const std::string& directory, bool belowRoot, std::string_view 
   auto fresh = std::make_shared<Listing>();
   const int error = readListing(directory, belowRoot, *fresh);
   if (error != 0) return error;
-  names_ = std::move(fresh);
-  const ListedEntry* entry = names_->find(name);
+  state_->names = std::move(fresh);
+  const ListedEntry* entry = state_->names->find(name);
   if (entry == nullptr) return ENOENT;
   found = *entry;
   return io_status::kOk;
@@ -270,15 +297,15 @@ int Disk::lookUp(const std::string& directory, bool belowRoot, std::string_view 
 // --- files ----------------------------------------------------------------
 
 int Disk::findInCurrentDirectory(std::string_view name, int& directory, std::string& realName) {
-  const Drive& drive = drives_[current_];
+  const Drive& drive = state_->drives[current_];
   ListedEntry entry;
   const int error =
       lookUp(directoryPath(drive, drive.components), !drive.components.empty(), name, entry);
   if (error != 0) return error;
   if (entry.isDirectory) return EISDIR;
-  // A name that was found is an entry of names_, the listing lookUp used:
+  // A name that was found is an entry of state_->names, the listing lookUp used:
   // opens go through that directory as it was listed.
-  directory = names_->opened.get();
+  directory = state_->names->opened.get();
   realName = std::move(entry.realName);
   return io_status::kOk;
 }

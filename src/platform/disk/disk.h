@@ -61,7 +61,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -71,7 +70,6 @@
 
 #include "core/counted_text.h"
 #include "core/runtime_error.h"
-#include "platform/disk/directory_listing.h"
 #include "platform/disk/sauce.h"
 #include "platform/disk/short_names.h"
 #include "platform/disk/text_reader.h"
@@ -137,20 +135,25 @@ class ByteFile {
 
 // The drives of a Disk: a host directory for each mapped letter (0 = A).
 struct DriveMap {
-  std::array<std::optional<std::filesystem::path>, kDriveLetters> roots;
+  std::array<std::optional<std::string>, kDriveLetters> roots;
 };
+
+struct ListedEntry;
 
 class Disk {
  public:
   // current: the drive made current at start (it must be mapped);
   // startDirectory: a directory inside that drive's root that becomes its
   // current directory (the root when it lies outside).
-  Disk(DriveMap drives, int current, const std::filesystem::path& startDirectory);
+  Disk(DriveMap drives, int current, const std::string& startDirectory);
+  Disk(Disk&&) noexcept;
+  Disk& operator=(Disk&&) noexcept;
+  ~Disk();
   // The program's map: C: is the root of the file system and its current
   // directory the working directory.
   static Disk forThisMachine();
   // The same map, with C:'s current directory at start given instead.
-  static Disk forThisMachine(const std::filesystem::path& startDirectory);
+  static Disk forThisMachine(const std::string& startDirectory);
 
   // Directory search of the current directory of the current drive.
   int findFirst(std::string_view pattern, std::uint8_t mask, SearchResult& result);
@@ -193,15 +196,9 @@ class Disk {
   void checkIo();
 
  private:
-  struct Drive {
-    std::optional<std::string> root;      // absolute host path of the drive's root
-    std::vector<std::string> components;  // real names from the root to the current directory
-  };
-  struct Search {
-    std::shared_ptr<const Listing> listing;
-    std::string pattern;
-    std::uint8_t mask = 0;
-  };
+  struct Drive;
+  // The drives' places, the search under way and the name snapshot (disk.cpp).
+  struct State;
 
   std::string directoryPath(const Drive& drive, const std::vector<std::string>& components) const;
   int lookUp(const std::string& directory, bool belowRoot, std::string_view name,
@@ -213,11 +210,8 @@ class Disk {
   int walkTo(std::string_view path);
   void finish(int status, ErrorLocation where);
 
-  std::array<Drive, kDriveLetters> drives_{};
+  std::unique_ptr<State> state_;
   int current_ = 0;
-  Search search_;
-  // The snapshot names are looked up in: normally the last search's.
-  std::shared_ptr<const Listing> names_;
   int status_ = io_status::kOk;
   ErrorLocation failedAt_{};
 };
