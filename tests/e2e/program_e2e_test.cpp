@@ -145,8 +145,7 @@ TEST_F(ProgramE2eTest, APlayedViewArrivesRowByRowUntilAKeyShowsTheRest) {
   VtermSession session(options(tree_.root(), {"--baud", "300", "art.ans"}));
   // At 300 baud a row of this art takes half a second: rows 1 and 2 are in
   // long before row 25.
-  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), rowHas(2, "R02"), textIs(1, 25, "    ")}),
-            "");
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), rowHas(2, "R02"), textIs(1, 25, "    ")}), "");
   session.send("x");
   // The rest at once, from row 1: long before playback could have got there.
   ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), rowHas(25, "R25")}), "");

@@ -101,5 +101,66 @@ INSTANTIATE_TEST_SUITE_P(
                     FollowCase{"above the page stays at row 1", 10, -3, 1, 0}),
     testing_support::caseName<FollowCase>);
 
+// A feed that only counts: every byte due is "fed" at once.
+struct CountingFeed {
+  void feedUntil(std::int64_t due) { fed = std::min(due, total); }
+  bool finished() const { return fed == total; }
+  std::int32_t position() const { return 0; }
+  std::int64_t total = 0;
+  std::int64_t fed = 0;
+};
+
+// A clock whose screen takes `framesPerShow` frame periods to show each frame.
+struct SlowScreenClock {
+  std::chrono::nanoseconds now() const { return time; }
+  void sleepUntil(std::chrono::nanoseconds when) {
+    time = std::max(time, when) + (framesPerShow - 1) * kFramePeriod;
+  }
+  int framesPerShow = 1;
+  std::chrono::nanoseconds time{0};
+};
+
+struct PaceCase {
+  const char* name;
+  int framesPerShow;
+  int shown;  // frames made for 2400 bytes at 9600 baud (two and a half seconds)
+  friend void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlaybackPace : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(PlaybackPace, SkipsFramesASlowScreenCannotShow) {
+  SlowScreenClock clock{GetParam().framesPerShow};
+  CountingFeed feed{2400};
+  int shown = 0;
+  const PlaybackResult result = playAtRate(clock, feed, 9600, [&](std::int32_t) {
+    ++shown;
+    return true;
+  });
+  EXPECT_EQ(result.end, PlaybackEnd::kFinished);
+  EXPECT_EQ(shown, GetParam().shown);
+  // However slow the screen, the file takes as long as the line rate says,
+  // and at most the last frame begun and its showing beyond.
+  EXPECT_LE(clock.now(),
+            std::chrono::milliseconds(2500) + 2 * GetParam().framesPerShow * kFramePeriod);
+}
+
+INSTANTIATE_TEST_SUITE_P(Playback, PlaybackPace,
+                         testing::Values(PaceCase{"a screen that keeps up", 1, 175},
+                                         PaceCase{"a screen three times too slow", 3, 59},
+                                         PaceCase{"a screen that takes a second a frame", 70, 4}),
+                         testing_support::caseName<PaceCase>);
+
+TEST(PlaybackStop, EndsAtTheFirstFrameThatSaysSo) {
+  SlowScreenClock clock;
+  CountingFeed feed{2400};
+  int shown = 0;
+  const PlaybackResult result =
+      playAtRate(clock, feed, 9600, [&](std::int32_t) { return ++shown < 10; });
+  EXPECT_EQ(result.end, PlaybackEnd::kStopped);
+  EXPECT_EQ(shown, 10);
+  EXPECT_EQ(feed.fed, bytesDueBy(9600, 10));
+}
+
 }  // namespace
 }  // namespace halfblock
