@@ -97,6 +97,21 @@ class BenchHost : public ScriptedHost {
   std::size_t bytes_ = 0;
 };
 
+// Down and Up in turn (each a 0 and a scan code), until the benchmark has
+// run enough; then Esc. One iteration is one key and the frame after it.
+BenchHost::NextCharacter downAndUpWhileRunning(benchmark::State& state) {
+  return [&state, scanCodeNext = false, down = true]() mutable -> int {
+    if (scanCodeNext) {
+      scanCodeNext = false;
+      down = !down;
+      return (down ? keys::kDown : keys::kUp) >> 8;
+    }
+    if (!state.KeepRunning()) return keys::kEsc;
+    scanCodeNext = true;
+    return 0;
+  };
+}
+
 // A viewer over the art directory, its catalogue naming ART.ANS as entry 1.
 struct ViewerOnArt {
   ViewerOnArt(Vga& vga, BenchHost& host, Disk& disk, std::optional<int> lineRate = std::nullopt)
@@ -125,20 +140,7 @@ BENCHMARK(BM_EnterToFirstFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_DownToNextFrame(benchmark::State& state) {
   Vga vga;
-  // Down and Up in turn (each a 0 and a scan code), until the benchmark has
-  // run enough; then Esc. One iteration is one key and the frame after it.
-  bool scanCodeNext = false;
-  bool down = true;
-  BenchHost host(vga, [&]() -> int {
-    if (scanCodeNext) {
-      scanCodeNext = false;
-      down = !down;
-      return (down ? keys::kDown : keys::kUp) >> 8;
-    }
-    if (!state.KeepRunning()) return keys::kEsc;
-    scanCodeNext = true;
-    return 0;
-  });
+  BenchHost host(vga, downAndUpWhileRunning(state));
   Console console(vga, host);
   Catalogue catalogue;
   for (int k = 1; k <= 30; ++k) catalogue.fileEntry(k).name = "FILE" + std::to_string(k) + ".ANS";
@@ -187,18 +189,7 @@ BENCHMARK(BM_PageDownBytes)->Unit(benchmark::kMillisecond);
 void BM_StepAfterLoad(benchmark::State& state) {
   ArtDirectory dir;
   Vga vga;
-  bool scanCodeNext = false;
-  bool down = true;
-  BenchHost host(vga, [&]() -> int {
-    if (scanCodeNext) {
-      scanCodeNext = false;
-      down = !down;
-      return (down ? keys::kDown : keys::kUp) >> 8;
-    }
-    if (!state.KeepRunning()) return keys::kEsc;
-    scanCodeNext = true;
-    return 0;
-  });
+  BenchHost host(vga, downAndUpWhileRunning(state));
   const std::optional<int> lineRate =
       state.range(0) == 0 ? std::nullopt : std::optional<int>(static_cast<int>(state.range(0)));
   ViewerOnArt art(vga, host, *dir.disk, lineRate);
