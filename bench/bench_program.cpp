@@ -7,6 +7,8 @@
 //   BM_DownToNextFrame    Down (and Up, alternately) in a list of 30 entries
 //   BM_PageDownBytes      bytes sent for one PgDn of 25 rows, against 25
 //                         full frames
+//   BM_StepAfterLoad      Down and Up in a view once loaded, argument 0 for
+//                         a plain view, else the line rate it was played at
 
 #include <benchmark/benchmark.h>
 
@@ -95,10 +97,27 @@ class BenchHost : public ScriptedHost {
   std::size_t bytes_ = 0;
 };
 
+// Down and Up in turn (each a 0 and a scan code), until the benchmark has
+// run enough; then Esc. One iteration is one key and the frame after it.
+BenchHost::NextCharacter downAndUpWhileRunning(benchmark::State& state) {
+  return [&state, scanCodeNext = false, down = true]() mutable -> int {
+    if (scanCodeNext) {
+      scanCodeNext = false;
+      down = !down;
+      return (down ? keys::kDown : keys::kUp) >> 8;
+    }
+    if (!state.KeepRunning()) return keys::kEsc;
+    scanCodeNext = true;
+    return 0;
+  };
+}
+
 // A viewer over the art directory, its catalogue naming ART.ANS as entry 1.
 struct ViewerOnArt {
-  ViewerOnArt(Vga& vga, BenchHost& host, Disk& disk)
-      : console(vga, host), interpreter(console), viewer(console, disk, interpreter, catalogue) {
+  ViewerOnArt(Vga& vga, BenchHost& host, Disk& disk, std::optional<int> lineRate = std::nullopt)
+      : console(vga, host),
+        interpreter(console),
+        viewer(console, disk, interpreter, catalogue, lineRate) {
     catalogue.fileEntry(1).name = "ART.ANS";
     catalogue.entryCount = 1;
   }
@@ -121,20 +140,7 @@ BENCHMARK(BM_EnterToFirstFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_DownToNextFrame(benchmark::State& state) {
   Vga vga;
-  // Down and Up in turn (each a 0 and a scan code), until the benchmark has
-  // run enough; then Esc. One iteration is one key and the frame after it.
-  bool scanCodeNext = false;
-  bool down = true;
-  BenchHost host(vga, [&]() -> int {
-    if (scanCodeNext) {
-      scanCodeNext = false;
-      down = !down;
-      return (down ? keys::kDown : keys::kUp) >> 8;
-    }
-    if (!state.KeepRunning()) return keys::kEsc;
-    scanCodeNext = true;
-    return 0;
-  });
+  BenchHost host(vga, downAndUpWhileRunning(state));
   Console console(vga, host);
   Catalogue catalogue;
   for (int k = 1; k <= 30; ++k) catalogue.fileEntry(k).name = "FILE" + std::to_string(k) + ".ANS";
@@ -177,6 +183,19 @@ void BM_PageDownBytes(benchmark::State& state) {
       static_cast<double>(pgdnBytes) / static_cast<double>(25 * fullBytes);
 }
 BENCHMARK(BM_PageDownBytes)->Unit(benchmark::kMillisecond);
+
+// A played view, once its playback has run to the end, must scroll as
+// cheaply as a plain one: the same keys, the same frames.
+void BM_StepAfterLoad(benchmark::State& state) {
+  ArtDirectory dir;
+  Vga vga;
+  BenchHost host(vga, downAndUpWhileRunning(state));
+  const std::optional<int> lineRate =
+      state.range(0) == 0 ? std::nullopt : std::optional<int>(static_cast<int>(state.range(0)));
+  ViewerOnArt art(vga, host, *dir.disk, lineRate);
+  art.viewer.viewArt(1);
+}
+BENCHMARK(BM_StepAfterLoad)->Arg(0)->Arg(115200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace halfblock

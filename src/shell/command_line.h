@@ -2,6 +2,7 @@
 // The program's command line:
 //
 //   halfblock [DIR | FILE]      start in DIR, or show FILE at once
+//   halfblock --baud N ...      every view played at N bits a second
 //   halfblock --help | -h       usage on standard output
 //   halfblock --version         "halfblock VERSION"
 //
@@ -20,7 +21,7 @@ inline constexpr std::string_view kProgramVersion = HALFBLOCK_VERSION;
 inline constexpr int kUsageExitCode = 2;
 
 inline constexpr std::string_view kProgramUsage =
-    "usage: halfblock [DIR | FILE]\n"
+    "usage: halfblock [--baud N] [DIR | FILE]\n"
     "\n"
     "A full-screen browser and viewer for text-mode ANSI art, on an 80 x 25\n"
     "terminal. Starts in DIR (by default the current directory), or shows\n"
@@ -28,9 +29,13 @@ inline constexpr std::string_view kProgramUsage =
     "\n"
     "Keys in the list: Up, Down, PgUp, PgDn, Home, End, a letter to jump to\n"
     "the first file with that initial, Enter to view or to change directory,\n"
-    "Esc to leave. In a view: Up, Down, PgUp, PgDn, Esc. Ctrl-C leaves at\n"
-    "once.\n"
+    "Esc to leave. In a view: Up, Down, PgUp, PgDn, p to play the file again\n"
+    "at the line rate (14400 without --baud), Esc. Ctrl-C leaves at once.\n"
     "\n"
+    "  --baud N    play every view as it would arrive at N bits a second:\n"
+    "              300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800,\n"
+    "              33600, 38400, 57600 or 115200; any key shows the rest at\n"
+    "              once, Esc goes back to the list\n"
     "  -h, --help  this text\n"
     "  --version   the program's version\n";
 
@@ -38,6 +43,7 @@ struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
   std::optional<std::string> operand;  // the DIR or FILE to start at
+  std::optional<int> lineRate;         // --baud: views are played at it
   std::string error;                   // one line, for a usage error
 };
 

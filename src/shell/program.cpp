@@ -13,7 +13,7 @@ constexpr int kNormalEnd = 0;
 
 }  // namespace
 
-Program::Program(Vga& vga, Host& host, Disk& disk)
+Program::Program(Vga& vga, Host& host, Disk& disk, std::optional<int> lineRate)
     : disk_(disk),
       vgaPorts_(vga, host),
       console_(vga, host),
@@ -21,7 +21,7 @@ Program::Program(Vga& vga, Host& host, Disk& disk)
       fader_(palettePorts_),
       interpreter_(console_),
       selector_(console_, catalogue_),
-      viewer_(console_, disk_, interpreter_, catalogue_) {}
+      viewer_(console_, disk_, interpreter_, catalogue_, lineRate) {}
 
 int Program::run() {
   startUp();

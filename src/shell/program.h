@@ -9,6 +9,7 @@
 // program runs on a terminal and in tests.
 
 #include <cstdint>
+#include <optional>
 
 #include "catalogue/catalogue.h"
 #include "effects/fader.h"
@@ -28,7 +29,8 @@ namespace halfblock {
 
 class Program {
  public:
-  Program(Vga& vga, Host& host, Disk& disk);
+  // With a line rate every view is played at it.
+  Program(Vga& vga, Host& host, Disk& disk, std::optional<int> lineRate = std::nullopt);
 
   // Start-up, main loop and shutdown; returns the exit code of the normal
   // end. A failed disk operation or Ctrl-Break ends it early by ProgramExit.

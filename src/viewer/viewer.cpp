@@ -7,6 +7,7 @@
 #include "core/key_code.h"
 #include "core/runtime_error.h"
 #include "interpreter/load_art.h"
+#include "playback/playback.h"
 
 namespace halfblock {
 
@@ -50,9 +51,47 @@ class BrightBackgrounds {
   Console& console_;
 };
 
+// A played view's place when playback is over: where it starts, how far
+// the art was loaded, and whether Esc asked to leave at once.
+struct PlayedView {
+  bool left = false;
+  std::int32_t viewTop = 0;
+  std::int32_t loadedExtent = 0;
+};
+
+// Loads the text into the page at the line rate, showing the rows as they
+// fill. Any key stops playback; Esc leaves, another key loads the rest at
+// full speed and the view starts at row 1.
+template <TextSource Source>
+PlayedView playIntoPage(Console& console, Interpreter& interpreter, PageBuffer& page, Source& text,
+                        bool iceColours, int lineRate,
+                        std::optional<BrightBackgrounds>& brightBackgrounds) {
+  interpreter.startPage(page, iceColours);
+  PacedFeed feed(interpreter, text);
+  const PlaybackResult played = playAtRate(console, feed, lineRate, [&](std::int32_t shownTop) {
+    // Bright backgrounds from the moment the file asks for them.
+    if (interpreter.iceColoursAsked() && !brightBackgrounds) brightBackgrounds.emplace(console);
+    console.copyToVideo(0, std::span(page).subspan(shownTop, kScreenBytes));
+    return !console.keyPressed();
+  });
+  PlayedView view{false, played.shownTop, 0};
+  if (played.end == PlaybackEnd::kStopped) {
+    if (console.readKeyCode() == keys::kEsc) return PlayedView{true, 0, 0};
+    feed.feedRest();
+    view.viewTop = 0;
+  }
+  view.loadedExtent = interpreter.position();
+  return view;
+}
+
 }  // namespace
 
 void Viewer::viewArt(CatalogueIndex index) {
+  std::optional<int> lineRate = lineRate_;
+  while (showFile(index, lineRate) == kReplayKey) lineRate = lineRate_.value_or(kDefaultLineRate);
+}
+
+KeyCode Viewer::showFile(CatalogueIndex index, std::optional<int> lineRate) {
   console_.clearScreen();
   TextFile file;
   disk_.openText(file, entryName(catalogue_, index).view());
@@ -66,19 +105,32 @@ void Viewer::viewArt(CatalogueIndex index) {
   console_.showScreen();  // the cleared screen stays up while a large file loads
   CheckedText checked(console_, disk_, file);
   TextBefore text(checked, layout.textEnd);
-  const std::int32_t extent = loadArt(interpreter_, *page, text, layout.iceColours);
   std::optional<BrightBackgrounds> brightBackgrounds;
-  if (interpreter_.iceColoursAsked()) brightBackgrounds.emplace(console_);
-  console_.copyToVideo(0, std::span(page->data(), kScreenBytes));
-  View view{*page, boundedExtent(extent), 0};
+  View view{*page, 0, 0};
+  if (lineRate) {
+    const PlayedView played = playIntoPage(console_, interpreter_, *page, text, layout.iceColours,
+                                           *lineRate, brightBackgrounds);
+    if (played.left) {
+      disk_.closeFile(file);
+      disk_.checkIo();
+      return keys::kEsc;
+    }
+    view.viewTop = played.viewTop;
+    view.loadedExtent = boundedExtent(played.loadedExtent);
+  } else {
+    view.loadedExtent = boundedExtent(loadArt(interpreter_, *page, text, layout.iceColours));
+  }
+  if (interpreter_.iceColoursAsked() && !brightBackgrounds) brightBackgrounds.emplace(console_);
+  console_.copyToVideo(0, std::span(view.page).subspan(view.viewTop, kScreenBytes));
   disk_.closeFile(file);
   disk_.checkIo();
 
-  scrollUntilEsc(view);
+  return scrollUntilEsc(view);
 }  // the page is released here, after the last key
 
-void Viewer::scrollUntilEsc(View& view) {
+KeyCode Viewer::scrollUntilEsc(View& view) {
   for (KeyCode key = console_.readKeyCode(); key != keys::kEsc; key = console_.readKeyCode()) {
+    if (key == kReplayKey) return key;
     if (view.loadedExtent <= kScrollableExtent) continue;
     switch (key) {
       case keys::kDown:
@@ -97,6 +149,7 @@ void Viewer::scrollUntilEsc(View& view) {
         break;
     }
   }
+  return keys::kEsc;
 }
 
 bool Viewer::canMoveDown(const View& view) const {

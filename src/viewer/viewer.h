@@ -11,10 +11,19 @@
 // The text ends where the file's SAUCE record begins. A file that asks for
 // iCE colours (in its record or its text) is shown with blinking off, so
 // attribute bit 7 gives the bright backgrounds; blinking is on again after.
+//
+// Played views: given a line rate, a view shows the file arriving at that
+// rate, 25 rows following the cursor (see playback.h). Any key stops
+// playback; Esc then leaves at once, any other key loads the rest at full
+// speed and the view starts at row 1. A playback that runs to the end
+// leaves the view on the rows it showed last. In every view, p plays the
+// file again at the line rate, or at 14400 without one.
 
 #include <cstdint>
+#include <optional>
 
 #include "catalogue/catalogue.h"
+#include "core/key_code.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/page_buffer.h"
 #include "platform/console/console.h"
@@ -26,11 +35,18 @@ inline constexpr int kPageStepRows = 25;
 inline constexpr int kPageStepPauseMs = 10;
 // Scrolling needs art that reaches screen row 25 or beyond.
 inline constexpr std::int32_t kScrollableExtent = kLastRowOffset;
+inline constexpr KeyCode kReplayKey = 'p';
 
 class Viewer {
  public:
-  Viewer(Console& console, Disk& disk, Interpreter& interpreter, const Catalogue& catalogue)
-      : console_(console), disk_(disk), interpreter_(interpreter), catalogue_(catalogue) {}
+  // Without a line rate files load at once.
+  Viewer(Console& console, Disk& disk, Interpreter& interpreter, const Catalogue& catalogue,
+         std::optional<int> lineRate = std::nullopt)
+      : console_(console),
+        disk_(disk),
+        interpreter_(interpreter),
+        catalogue_(catalogue),
+        lineRate_(lineRate) {}
 
   // Shows the file of a catalogue index until the user presses Esc. On
   // return the screen still shows the art and the console keeps the colours
@@ -44,7 +60,10 @@ class Viewer {
     std::int32_t viewTop = 0;
   };
 
-  void scrollUntilEsc(View& view);
+  // Loads and shows the file, at the line rate when there is one; returns
+  // the key that ended the view, Esc or kReplayKey.
+  KeyCode showFile(CatalogueIndex index, std::optional<int> lineRate);
+  KeyCode scrollUntilEsc(View& view);
   bool canMoveDown(const View& view) const;
   bool canMoveUp(const View& view) const;
   void downStep(View& view);
@@ -56,6 +75,7 @@ class Viewer {
   Disk& disk_;
   Interpreter& interpreter_;
   const Catalogue& catalogue_;
+  std::optional<int> lineRate_;
 };
 
 }  // namespace halfblock

@@ -141,6 +141,24 @@ TEST_F(ProgramE2eTest, AFileOnTheCommandLineIsShownAtOnceThenItsDirectoryListed)
   EXPECT_EQ(status->code, 0);
 }
 
+TEST_F(ProgramE2eTest, APlayedViewArrivesRowByRowUntilAKeyShowsTheRest) {
+  VtermSession session(options(tree_.root(), {"--baud", "300", "art.ans"}));
+  // At 300 baud a row of this art takes half a second: rows 1 and 2 are in
+  // long before row 25.
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), rowHas(2, "R02"), textIs(1, 25, "    ")}), "");
+  session.send("x");
+  // The rest at once, from row 1: long before playback could have got there.
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), rowHas(25, "R25")}), "");
+  session.send("\x1b[6~");
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R16"), rowHas(25, "R40")}), "");
+  session.send("\x1b");
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS")}), "");
+  session.send("\x1b");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
+
 TEST_F(ProgramE2eTest, CtrlCEndsWithCaretCAndCode255) {
   VtermSession session(options());
   ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS")}), "");

@@ -64,7 +64,7 @@ TEST_P(CommandLineTest, GivesItsExitCodeAndOutput) {
   EXPECT_EQ(r.err, expand(form.err));
 }
 
-const std::string kUsageStart = "usage: halfblock [DIR | FILE]\n";
+const std::string kUsageStart = "usage: halfblock [--baud N] [DIR | FILE]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, CommandLineTest,
@@ -76,6 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
         Form{"DirectoryStarts", {"@"}, kStarts, "", kNoTerminal},
         Form{"FileStarts", {"@/art.ans"}, kStarts, "", kNoTerminal},
         Form{"DashNameAfterDoubleDashStarts", {"--", "@/-dir"}, kStarts, "", kNoTerminal},
+        Form{"LineRateStarts", {"--baud", "2400", "@/art.ans"}, kStarts, "", kNoTerminal},
+        Form{"JoinedLineRateStarts", {"--baud=115200"}, kStarts, "", kNoTerminal},
+        Form{"UnusualLineRate",
+             {"--baud", "2401"},
+             kUsage,
+             "",
+             "halfblock: --baud takes a line rate: 300, 600, 1200, 2400, 4800, 9600, 14400, "
+             "19200, 28800, 33600, 38400, 57600 or 115200, not 2401 (see halfblock --help)\n"},
+        Form{"LineRateNotANumber",
+             {"--baud=fast"},
+             kUsage,
+             "",
+             "halfblock: --baud takes a line rate: 300, 600, 1200, 2400, 4800, 9600, 14400, "
+             "19200, 28800, 33600, 38400, 57600 or 115200, not fast (see halfblock --help)\n"},
+        Form{"LineRateMissing",
+             {"--baud"},
+             kUsage,
+             "",
+             "halfblock: --baud needs a line rate (see halfblock --help)\n"},
         Form{"MissingPath",
              {"@/none"},
              kUsage,

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/program_exit.h"
 #include "platform/host/scripted_host.h"
+#include "platform/vga/vga_ports.h"
 #include "support/case_name.h"
 #include "support/sauce_record.h"
 #include "support/screen_picture.h"
@@ -46,7 +49,37 @@ class ViewerTest : public ::testing::Test {
     viewer_().viewArt(1);
   }
 
-  Viewer viewer_() { return Viewer(console_, *disk_, interpreter_, catalogue_); }
+  Viewer viewer_(std::optional<int> lineRate = std::nullopt) {
+    return Viewer(console_, *disk_, interpreter_, catalogue_, lineRate);
+  }
+
+  // Plays a file at a line rate. The keys come later: whatever the test
+  // queued (at its times), then Esc long after any playback ends.
+  void play(const std::string& art, int lineRate) {
+    tree_.file("ART.ANS", art);
+    catalogue_.fileEntry(1).name = "ART.ANS";
+    catalogue_.entryCount = 1;
+    host_.pushKeyAt(kLongAfter, keys::kEsc);
+    viewer_(lineRate).viewArt(1);
+  }
+  static constexpr std::chrono::hours kLongAfter{1};
+
+  // The shown frames between two key reads (0: from the start to the
+  // first), each as the text of its 25 rows, columns 1-4.
+  std::vector<std::vector<std::string>> framesBeforeKeyRead(std::size_t read) const {
+    std::vector<std::vector<std::string>> shown;
+    std::size_t reads = 0;
+    for (const HostEvent& e : host_.events()) {
+      if (std::holds_alternative<KeyRead>(e) && reads++ == read) break;
+      const auto* f = std::get_if<ShownFrame>(&e);
+      if (f == nullptr || reads != read) continue;
+      std::vector<std::string> rows;
+      for (int r = 1; r <= kScreenRows; ++r)
+        rows.push_back(testing_support::textAt(f->video, 1, r, 4));
+      shown.push_back(rows);
+    }
+    return shown;
+  }
 
   // The text of screen row r, columns 1-4.
   std::string screenRow(int r) const {
@@ -255,6 +288,165 @@ TEST_F(ViewerTest, ScreenIsClearedBeforeTheFileIsRead) {
     EXPECT_EQ(e.report, "Runtime error 002 at 0001:0001.\r\n");
   }
   EXPECT_EQ(vga_.videoMemory()[0], ' ');
+}
+
+// Played views, under the virtual clock.
+
+// The line number a screen row shows ("L017" is 17), 0 for anything else.
+int lineShown(const std::string& row) {
+  if (row.size() != 4 || row[0] != 'L') return 0;
+  for (int i = 1; i < 4; ++i) {
+    if (std::isdigit(static_cast<unsigned char>(row[i])) == 0) return 0;
+  }
+  return std::atoi(row.c_str() + 1);
+}
+
+TEST_F(ViewerTest, APlayedViewShowsRow25AtTheBottomThenFollowsTheCursor) {
+  play(numberedLines(40), 2400);
+  const auto frames = framesBeforeKeyRead(0);
+  bool fullFirstScreen = false;
+  int lastBottom = 0;
+  for (const auto& rows : frames) {
+    int bottom = 0;  // the last complete line shown, and its screen row
+    int bottomRow = 0;
+    for (int r = 0; r < kScreenRows; ++r) {
+      if (lineShown(rows[r]) != 0) {
+        bottom = lineShown(rows[r]);
+        bottomRow = r + 1;
+      }
+    }
+    if (bottom == 0) continue;
+    // Line n is whole and the cursor after it on row n or n + 1.
+    EXPECT_TRUE(lineShown(rows[0]) == std::max(1, bottom - 24) ||
+                lineShown(rows[0]) == std::max(1, bottom - 23))
+        << "row 1 shows " << rows[0] << " with line " << bottom << " shown";
+    EXPECT_GE(bottom, lastBottom);
+    if (bottom < kScreenRows) {
+      EXPECT_EQ(bottomRow, bottom);
+    }
+    // Row 25 arriving at the bottom of rows 1 to 25.
+    if (lineShown(rows[0]) == 1 && rows[24].starts_with("L02")) fullFirstScreen = true;
+    lastBottom = bottom;
+  }
+  EXPECT_TRUE(fullFirstScreen) << "no frame showed row 25 arriving at the bottom";
+  // At the end the cursor stands on row 41, the bottom row.
+  EXPECT_EQ(screenRow(1), "L017");
+  EXPECT_EQ(screenRow(24), "L040");
+  EXPECT_EQ(screenRow(25), std::string(4, '\0'));
+}
+
+TEST_F(ViewerTest, AnAnimationShowsEachOfItsFramesInTurn) {
+  play("\x1b[2JAAAA\x1b[2JBBBB\x1b[HCCCC", 300);
+  std::vector<std::string> seen;
+  for (const auto& rows : framesBeforeKeyRead(0)) {
+    if (seen.empty() || seen.back() != rows[0]) seen.push_back(rows[0]);
+  }
+  const std::vector<std::string> whole = {"AAAA", "BBBB", "CCCC"};
+  std::vector<std::string> wholeSeen;
+  for (const std::string& s : seen) {
+    if (s == "AAAA" || s == "BBBB" || s == "CCCC") wholeSeen.push_back(s);
+  }
+  EXPECT_EQ(wholeSeen, whole);
+  // Erase page clears the screen at once: B's frames never show an A.
+  for (const std::string& s : seen) {
+    if (s.starts_with("B")) {
+      EXPECT_EQ(s.find('A'), std::string::npos) << s;
+    }
+  }
+}
+
+struct FrameCountCase {
+  const char* name;
+  int bytes;
+  int lineRate;
+  int frames;  // playback frames, each shown once at its time
+  friend void PrintTo(const FrameCountCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlaybackFrameCount : public ViewerTest,
+                           public ::testing::WithParamInterface<FrameCountCase> {};
+
+TEST_P(PlaybackFrameCount, MatchesTheBytesAndTheRate) {
+  const FrameCountCase& c = GetParam();
+  play(std::string(static_cast<std::size_t>(c.bytes), 'x'), c.lineRate);
+  // The cleared screen, one frame each, and the finished screen at the key read.
+  EXPECT_EQ(framesBeforeKeyRead(0).size(), static_cast<std::size_t>(c.frames + 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, PlaybackFrameCount,
+                         ::testing::Values(FrameCountCase{"two seconds at 2400", 480, 2400, 140},
+                                           FrameCountCase{"one byte at 300", 1, 300, 3},
+                                           FrameCountCase{"a part frame at 14400", 700, 14400, 35},
+                                           FrameCountCase{"a screenful at 115200", 3000, 115200,
+                                                          19},
+                                           FrameCountCase{"an empty file", 0, 2400, 1}),
+                         testing_support::caseName<FrameCountCase>);
+
+TEST_F(ViewerTest, AKeyEndsPlaybackAndTheViewStartsAtRow1) {
+  host_.pushKeyAt(std::chrono::milliseconds(500), 'x');
+  host_.pushKeyAt(std::chrono::milliseconds(500), keys::kDown);
+  play(numberedLines(40), 300);
+  // The key is seen in the first frame after half a second: 15 bytes at
+  // 300 baud, two lines and a half.
+  const auto beforeKey = framesBeforeKeyRead(0);
+  ASSERT_FALSE(beforeKey.empty());
+  EXPECT_EQ(beforeKey.back()[1], "L002");
+  EXPECT_EQ(beforeKey.back()[2], std::string("L00\0", 4));
+  // The rest loaded at once: the view starts at row 1 and scrolls to row 40.
+  const auto afterKey = framesBeforeKeyRead(1);
+  ASSERT_FALSE(afterKey.empty());
+  EXPECT_EQ(afterKey.back()[0], "L001");
+  EXPECT_EQ(afterKey.back()[24], "L025");
+  EXPECT_EQ(screenRow(1), "L002");
+  EXPECT_EQ(screenRow(25), "L026");
+  EXPECT_LT(host_.now(), kLongAfter + std::chrono::seconds(1));
+}
+
+TEST_F(ViewerTest, EscDuringPlaybackReturnsAtOnce) {
+  tree_.file("ART.ANS", numberedLines(40));
+  catalogue_.fileEntry(1).name = "ART.ANS";
+  catalogue_.entryCount = 1;
+  host_.pushKeyAt(std::chrono::milliseconds(500), keys::kEsc);
+  host_.pushKeyAt(kLongAfter, 'x');  // never read
+  viewer_(300).viewArt(1);
+  EXPECT_EQ(host_.pendingKeys(), 1U);
+  EXPECT_LT(host_.now(), std::chrono::milliseconds(600));
+  EXPECT_EQ(screenRow(3), std::string("L00\0", 4));
+}
+
+struct ReplayCase {
+  const char* name;
+  std::optional<int> lineRate;
+  int replayFrames;
+  friend void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReplayKey : public ViewerTest, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(ReplayKey, PlaysTheFileAgainAtTheLineRate) {
+  const ReplayCase& c = GetParam();
+  tree_.file("ART.ANS", std::string(480, 'x') + "END");
+  catalogue_.fileEntry(1).name = "ART.ANS";
+  catalogue_.entryCount = 1;
+  host_.pushKeyAt(kLongAfter, 'p');
+  host_.pushKeyAt(2 * kLongAfter, keys::kEsc);
+  viewer_(c.lineRate).viewArt(1);
+  // After p: the cleared screen, the frames, the finished screen.
+  const auto replay = framesBeforeKeyRead(1);
+  EXPECT_EQ(replay.size(), static_cast<std::size_t>(c.replayFrames + 2));
+  EXPECT_EQ(replay.front()[0], "    ");
+  EXPECT_EQ(testing_support::textAt(vga_.videoMemory(), 1, 7, 3), "END");
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, ReplayKey,
+                         ::testing::Values(ReplayCase{"at 14400 without a rate", std::nullopt, 24},
+                                           ReplayCase{"at the rate given", 2400, 141}),
+                         testing_support::caseName<ReplayCase>);
+
+TEST_F(ViewerTest, WithoutARateAViewLoadsAtOnce) {
+  view(numberedLines(40), {});
+  EXPECT_EQ(host_.now(), std::chrono::nanoseconds{0});
+  EXPECT_EQ(framesBeforeKeyRead(0).size(), 2U);  // the cleared screen, then the art
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // emptied, "^C" and a line break are written and the program ends with
 // exit code 255.
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -54,6 +55,12 @@ class Console {
   // Waits for a key: a character, or a 0 and then the scan code, which makes
   // the scan code times 256.
   KeyCode readKeyCode();
+  // Whether a key waits, so readKeyCode would answer at once.
+  bool keyPressed() { return host_.keyPressed(); }
+  // The host's clock, for steps paced in real time.
+  std::chrono::nanoseconds now() { return host_.now(); }
+  // Shows the screen and returns once the clock reaches `when`.
+  void sleepUntil(std::chrono::nanoseconds when) { host_.sleepUntil(when); }
   void delayMs(int milliseconds);
   void startTone(int hertz);
   void stopTone();

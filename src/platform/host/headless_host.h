@@ -17,6 +17,7 @@ class HeadlessHost final : public Host {
   void sleepUntil(std::chrono::nanoseconds when) override { now_ = std::max(now_, when); }
   int readKeyChar() override { return kBreakSignal; }
   bool breakRequested() override { return false; }
+  bool keyPressed() override { return false; }
   void discardInput() override {}
   void showScreen() override {}
   void pause(std::chrono::milliseconds duration) override { now_ += duration; }

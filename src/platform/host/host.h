@@ -22,6 +22,8 @@ class Host : public Clock {
   virtual int readKeyChar() = 0;
   // Whether Ctrl-Break has been pressed; does not wait.
   virtual bool breakRequested() = 0;
+  // Whether a key waits to be read; does not wait and shows nothing.
+  virtual bool keyPressed() = 0;
   // Empties the keyboard buffer (and forgets a pending Ctrl-Break).
   virtual void discardInput() = 0;
   // Shows the screen and returns once it is on the display (or Ctrl-Break

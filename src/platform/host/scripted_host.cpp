@@ -7,11 +7,19 @@
 namespace halfblock {
 
 void ScriptedHost::pushKey(KeyCode key) {
+  queue(key, std::chrono::nanoseconds{0});
+}
+
+void ScriptedHost::pushKeyAt(std::chrono::nanoseconds when, KeyCode key) {
+  queue(key, when);
+}
+
+void ScriptedHost::queue(KeyCode key, std::chrono::nanoseconds arrival) {
   if (isExtended(key)) {
-    keys_.push_back(0);
-    keys_.push_back(key >> 8);
+    keys_.push_back({0, arrival});
+    keys_.push_back({key >> 8, arrival});
   } else {
-    keys_.push_back(key & 0xFF);
+    keys_.push_back({key & 0xFF, arrival});
   }
 }
 
@@ -34,7 +42,7 @@ void ScriptedHost::pushBytes(std::string_view bytes) {
 }
 
 void ScriptedHost::pushBreak() {
-  keys_.push_back(kBreakMark);
+  keys_.push_back({kBreakMark, std::chrono::nanoseconds{0}});
 }
 
 std::vector<const ShownFrame*> ScriptedHost::frames() const {
@@ -76,14 +84,20 @@ int ScriptedHost::readKeyChar() {
   show();
   // A script that runs dry would wait forever on a real keyboard.
   if (keys_.empty()) throw std::logic_error("the script has no key left to read");
-  const int c = keys_.front();
+  // Reading waits for a key still to come.
+  if (keys_.front().arrival > now_) now_ = keys_.front().arrival;
+  const int c = keys_.front().character;
   keys_.pop_front();
   events_.emplace_back(KeyRead{});
   return c;
 }
 
 bool ScriptedHost::breakRequested() {
-  return !keys_.empty() && keys_.front() == kBreakMark;
+  return arrived() && keys_.front().character == kBreakMark;
+}
+
+bool ScriptedHost::keyPressed() {
+  return arrived() && keys_.front().character != kBreakMark;
 }
 
 void ScriptedHost::discardInput() {

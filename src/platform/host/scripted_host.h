@@ -1,7 +1,9 @@
 #pragma once
 // A Host for tests: keys come from a queue, time is a virtual clock that only
 // pauses and retrace waits move, and every frame shown, pause and tone is
-// recorded in order.
+// recorded in order. A key may be queued to arrive at a time of the clock:
+// until then it is not pressed, and reading it waits (moves the clock) till
+// it comes.
 
 #include <chrono>
 #include <deque>
@@ -41,6 +43,8 @@ class ScriptedHost : public Host {
   // Queues a key as the BIOS would buffer it (a 0 before an extended key's scan code).
   void pushKey(KeyCode key);
   void pushKeys(std::initializer_list<KeyCode> keys);
+  // Queues a key that arrives once the clock reaches `when`.
+  void pushKeyAt(std::chrono::nanoseconds when, KeyCode key);
   // Queues the keys a terminal's bytes decode to, as TerminalHost would;
   // the bytes end with a pause, so a final lone ESC is the Esc key and Ctrl-C
   // is Ctrl-Break.
@@ -62,6 +66,7 @@ class ScriptedHost : public Host {
   void sleepUntil(std::chrono::nanoseconds when) override;
   int readKeyChar() override;
   bool breakRequested() override;
+  bool keyPressed() override;
   void discardInput() override;
   void showScreen() override { show(); }
   void pause(std::chrono::milliseconds duration) override;
@@ -72,10 +77,16 @@ class ScriptedHost : public Host {
  private:
   // A queued Ctrl-Break among the characters.
   static constexpr int kBreakMark = kBreakSignal;
+  struct QueuedChar {
+    int character = 0;
+    std::chrono::nanoseconds arrival{0};
+  };
   void show();
+  void queue(KeyCode key, std::chrono::nanoseconds arrival);
+  bool arrived() const { return !keys_.empty() && keys_.front().arrival <= now_; }
 
   const Vga& vga_;
-  std::deque<int> keys_;
+  std::deque<QueuedChar> keys_;
   std::vector<HostEvent> events_;
   std::chrono::nanoseconds now_{0};
 };

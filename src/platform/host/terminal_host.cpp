@@ -83,6 +83,11 @@ bool TerminalHost::breakRequested() {
   return breakPending_ || inputClosed_;
 }
 
+bool TerminalHost::keyPressed() {
+  waitOnce(std::chrono::steady_clock::now());
+  return secondHalf_.has_value() || (!keys_.empty() && screenFits(size_));
+}
+
 void TerminalHost::discardInput() {
   waitOnce(std::chrono::steady_clock::now());
   keys_.clear();

@@ -60,6 +60,7 @@ class TerminalHost final : public Host {
   void sleepUntil(std::chrono::nanoseconds when) override;
   int readKeyChar() override;
   bool breakRequested() override;
+  bool keyPressed() override;
   void discardInput() override;
   void showScreen() override;
   void pause(std::chrono::milliseconds duration) override;

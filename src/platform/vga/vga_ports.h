@@ -28,7 +28,8 @@ inline constexpr std::uint16_t kInputStatus = 0x3DA;
 inline constexpr std::uint8_t kRetraceBit = 0x08;
 }  // namespace ports
 
-inline constexpr std::chrono::nanoseconds kFramePeriod{1'000'000'000 / 70};
+inline constexpr int kFramesPerSecond = 70;
+inline constexpr std::chrono::nanoseconds kFramePeriod{1'000'000'000 / kFramesPerSecond};
 // About two scan lines of the 449 in a 70 Hz frame.
 inline constexpr std::chrono::nanoseconds kRetraceLength{63'600};
 

@@ -1,0 +1,108 @@
+#pragma once
+// Art played as it arrived over a serial line: at a line rate of N bits a
+// second, N / 10 bytes a second come in (a start bit, eight data bits and a
+// stop bit each). Once every 70 Hz frame the bytes due by then are fed to
+// the interpreter and 25 rows of the page are shown.
+//
+// The rows shown start as rows 1 to 25, as a terminal's screen. They move
+// only as far as keeps the cursor's row on them: down once the cursor goes
+// below the bottom row, and up should it go above the top one (an
+// animation that homes the cursor after a long frame is seen again from
+// row 1).
+//
+// Time comes from a clock (anything with now() and sleepUntil()), so a
+// virtual one plays a file at no real cost. A frame whose time has passed
+// before it was made is dropped, not made late: the bytes due keep to the
+// clock whatever the screen manages.
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "interpreter/interpreter.h"
+#include "interpreter/load_art.h"
+#include "platform/vga/vga_ports.h"
+
+namespace halfblock {
+
+inline constexpr std::array<int, 13> kLineRates = {300,   600,   1200,  2400,  4800,  9600,  14400,
+                                                   19200, 28800, 33600, 38400, 57600, 115200};
+inline constexpr int kDefaultLineRate = 14400;
+inline constexpr int kBitsPerByte = 10;
+inline constexpr std::string_view kLineRateList =
+    "300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800, 33600, 38400, 57600 or 115200";
+
+// The line rate a command-line word names, when it is one of kLineRates.
+std::optional<int> lineRateNamed(std::string_view word);
+
+// How many bytes of the file have come in by the start of a frame (frame 0
+// is the start of playback).
+constexpr std::int64_t bytesDueBy(int lineRate, std::int64_t frame) {
+  return frame * lineRate / (kBitsPerByte * kFramesPerSecond);
+}
+
+// The frame under way after `elapsed` of playback.
+constexpr std::int64_t frameAt(std::chrono::nanoseconds elapsed) {
+  return elapsed / kFramePeriod;
+}
+
+// The byte offset of the first page row shown, given the one shown before
+// and the cursor's position: a multiple of 160 from 0 to 60000.
+std::int32_t followCursor(std::int32_t shownTop, std::int32_t position);
+
+// The text of a file fed to the interpreter a portion at a time, with the
+// load loop's stop rule: the text's end, or a cursor past the page.
+template <TextSource Source>
+class PacedFeed {
+ public:
+  PacedFeed(Interpreter& interpreter, Source& text) : interpreter_(interpreter), text_(text) {}
+
+  // Feeds bytes until `due` of them have been fed since the start, or the
+  // text is finished.
+  void feedUntil(std::int64_t due) {
+    while (fed_ < due && !finished()) {
+      interpreter_.feedByte(text_.readChar());
+      ++fed_;
+    }
+  }
+  void feedRest() { feedUntil(std::numeric_limits<std::int64_t>::max()); }
+  bool finished() { return interpreter_.position() > kPageBytes || text_.textAtEnd(); }
+  std::int32_t position() const { return interpreter_.position(); }
+
+ private:
+  Interpreter& interpreter_;
+  Source& text_;
+  std::int64_t fed_ = 0;
+};
+
+enum class PlaybackEnd : std::uint8_t { kFinished, kStopped };
+struct PlaybackResult {
+  PlaybackEnd end = PlaybackEnd::kFinished;
+  std::int32_t shownTop = 0;  // the rows shown last, as followCursor gives them
+};
+
+// Plays the feed at the line rate: for each frame, waits for its time, feeds
+// the bytes due by then and hands the first row to show to `showFrame`,
+// which puts the rows on the screen and returns false to stop playback.
+template <class Timer, class Feed, class ShowFrame>
+PlaybackResult playAtRate(Timer& timer, Feed& feed, int lineRate, ShowFrame&& showFrame) {
+  const std::chrono::nanoseconds start = timer.now();
+  PlaybackResult result;
+  for (std::int64_t frame = 1;;) {
+    timer.sleepUntil(start + frame * kFramePeriod);
+    feed.feedUntil(bytesDueBy(lineRate, frame));
+    result.shownTop = followCursor(result.shownTop, feed.position());
+    if (!showFrame(result.shownTop)) {
+      result.end = PlaybackEnd::kStopped;
+      return result;
+    }
+    if (feed.finished()) return result;
+    frame = std::max(frame + 1, frameAt(timer.now() - start) + 1);
+  }
+}
+
+}  // namespace halfblock

@@ -1,0 +1,166 @@
+#include "playback/playback.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "support/case_name.h"
+
+namespace halfblock {
+namespace {
+
+struct RateWord {
+  const char* name;
+  std::string_view word;
+  std::optional<int> rate;
+  friend void PrintTo(const RateWord& c, std::ostream* os) { *os << c.name; }
+};
+
+class LineRateWords : public testing::TestWithParam<RateWord> {};
+
+TEST_P(LineRateWords, NameOnlyTheUsualRates) {
+  EXPECT_EQ(lineRateNamed(GetParam().word), GetParam().rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playback, LineRateWords,
+    testing::Values(RateWord{"slowest", "300", 300}, RateWord{"modem", "14400", 14400},
+                    RateWord{"fastest", "115200", 115200}, RateWord{"v34", "33600", 33600},
+                    RateWord{"between rates", "2401", std::nullopt},
+                    RateWord{"below the slowest", "150", std::nullopt},
+                    RateWord{"above the fastest", "230400", std::nullopt},
+                    RateWord{"zero", "0", std::nullopt}, RateWord{"negative", "-300", std::nullopt},
+                    RateWord{"trailing text", "2400bps", std::nullopt},
+                    RateWord{"leading blank", " 2400", std::nullopt},
+                    RateWord{"empty", "", std::nullopt},
+                    RateWord{"too large for int", "99999999999", std::nullopt}),
+    testing_support::caseName<RateWord>);
+
+struct DueCase {
+  const char* name;
+  int rate;
+  std::int64_t frame;
+  std::int64_t bytes;
+  friend void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BytesDue : public testing::TestWithParam<DueCase> {};
+
+TEST_P(BytesDue, KeepToTenBitsAByte) {
+  EXPECT_EQ(bytesDueBy(GetParam().rate, GetParam().frame), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Playback, BytesDue,
+                         testing::Values(DueCase{"nothing at the start", 2400, 0, 0},
+                                         DueCase{"one second at 2400", 2400, 70, 240},
+                                         DueCase{"one second at 300", 300, 70, 30},
+                                         DueCase{"less than a byte is not due", 300, 2, 0},
+                                         DueCase{"the first byte at 300", 300, 3, 1},
+                                         DueCase{"one frame at 115200", 115200, 1, 164},
+                                         DueCase{"an hour at 115200", 115200, 70 * 3600,
+                                                 41'472'000}),
+                         testing_support::caseName<DueCase>);
+
+TEST(PlaybackFrames, CountFromTheClock) {
+  EXPECT_EQ(frameAt(std::chrono::nanoseconds{0}), 0);
+  EXPECT_EQ(frameAt(kFramePeriod - std::chrono::nanoseconds{1}), 0);
+  EXPECT_EQ(frameAt(kFramePeriod), 1);
+  EXPECT_EQ(frameAt(std::chrono::seconds{2}), 140);
+}
+
+struct FollowCase {
+  const char* name;
+  int shownTopRow;  // from 0
+  int cursorRow;    // from 1
+  int cursorColumn;
+  int expectedTopRow;
+  friend void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FollowingTheCursor : public testing::TestWithParam<FollowCase> {};
+
+TEST_P(FollowingTheCursor, KeepsItsRowOnScreen) {
+  const FollowCase& c = GetParam();
+  const std::int32_t position = (c.cursorRow - 1) * kRowBytes + (c.cursorColumn - 1) * kCellBytes;
+  EXPECT_EQ(followCursor(c.shownTopRow * kRowBytes, position), c.expectedTopRow * kRowBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playback, FollowingTheCursor,
+    testing::Values(FollowCase{"row 1 at the start", 0, 1, 1, 0},
+                    FollowCase{"row 25 is still the first screen", 0, 25, 80, 0},
+                    FollowCase{"row 26 moves one row", 0, 26, 1, 1},
+                    FollowCase{"a jump moves as far", 0, 100, 5, 75},
+                    FollowCase{"up within the screen stays", 75, 90, 1, 75},
+                    FollowCase{"home goes back to the top", 75, 1, 1, 0},
+                    FollowCase{"above the screen shows it as the top row", 75, 50, 1, 49},
+                    FollowCase{"row 400 is the last bottom row", 0, 400, 1, 375},
+                    FollowCase{"past the page stops at the last rows", 0, 401, 1, 375},
+                    FollowCase{"above the page stays at row 1", 10, -3, 1, 0}),
+    testing_support::caseName<FollowCase>);
+
+// A feed that only counts: every byte due is "fed" at once.
+struct CountingFeed {
+  void feedUntil(std::int64_t due) { fed = std::min(due, total); }
+  bool finished() const { return fed == total; }
+  std::int32_t position() const { return 0; }
+  std::int64_t total = 0;
+  std::int64_t fed = 0;
+};
+
+// A clock whose screen takes `framesPerShow` frame periods to show each frame.
+struct SlowScreenClock {
+  std::chrono::nanoseconds now() const { return time; }
+  void sleepUntil(std::chrono::nanoseconds when) {
+    time = std::max(time, when) + (framesPerShow - 1) * kFramePeriod;
+  }
+  int framesPerShow = 1;
+  std::chrono::nanoseconds time{0};
+};
+
+struct PaceCase {
+  const char* name;
+  int framesPerShow;
+  int shown;  // frames made for 2400 bytes at 9600 baud (two and a half seconds)
+  friend void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlaybackPace : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(PlaybackPace, SkipsFramesASlowScreenCannotShow) {
+  SlowScreenClock clock{GetParam().framesPerShow};
+  CountingFeed feed{2400};
+  int shown = 0;
+  const PlaybackResult result = playAtRate(clock, feed, 9600, [&](std::int32_t) {
+    ++shown;
+    return true;
+  });
+  EXPECT_EQ(result.end, PlaybackEnd::kFinished);
+  EXPECT_EQ(shown, GetParam().shown);
+  // However slow the screen, the file takes as long as the line rate says,
+  // and at most the last frame begun and its showing beyond.
+  EXPECT_LE(clock.now(),
+            std::chrono::milliseconds(2500) + 2 * GetParam().framesPerShow * kFramePeriod);
+}
+
+INSTANTIATE_TEST_SUITE_P(Playback, PlaybackPace,
+                         testing::Values(PaceCase{"a screen that keeps up", 1, 175},
+                                         PaceCase{"a screen three times too slow", 3, 59},
+                                         PaceCase{"a screen that takes a second a frame", 70, 4}),
+                         testing_support::caseName<PaceCase>);
+
+TEST(PlaybackStop, EndsAtTheFirstFrameThatSaysSo) {
+  SlowScreenClock clock;
+  CountingFeed feed{2400};
+  int shown = 0;
+  const PlaybackResult result =
+      playAtRate(clock, feed, 9600, [&](std::int32_t) { return ++shown < 10; });
+  EXPECT_EQ(result.end, PlaybackEnd::kStopped);
+  EXPECT_EQ(shown, 10);
+  EXPECT_EQ(feed.fed, bytesDueBy(9600, 10));
+}
+
+}  // namespace
+}  // namespace halfblock
