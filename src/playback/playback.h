@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "interpreter/interpreter.h"
@@ -65,12 +66,16 @@ class PacedFeed {
   // text is finished.
   void feedUntil(std::int64_t due) {
     while (fed_ < due && !finished()) {
-      interpreter_.feedByte(text_.readChar());
-      ++fed_;
+      const std::span<const std::uint8_t> bytes = text_.text();
+      const auto wanted = static_cast<std::size_t>(
+          std::min<std::int64_t>(due - fed_, static_cast<std::int64_t>(bytes.size())));
+      const std::size_t fed = interpreter_.feedBytes(bytes.first(wanted));
+      text_.skip(fed);
+      fed_ += static_cast<std::int64_t>(fed);
     }
   }
   void feedRest() { feedUntil(std::numeric_limits<std::int64_t>::max()); }
-  bool finished() { return interpreter_.position() > kPageBytes || text_.textAtEnd(); }
+  bool finished() { return interpreter_.position() > kPageBytes || text_.text().empty(); }
   std::int32_t position() const { return interpreter_.position(); }
 
  private:
