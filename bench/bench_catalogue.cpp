@@ -1,4 +1,4 @@
-// A whole catalogue build (reset, scan, both sorts, metadata) of a directory
+// BM_FullBuild: a whole catalogue build (reset, scan, both sorts, metadata) of a directory
 // of art files with SAUCE records and 20 subdirectories, drive C: alone; the
 // argument is the number of files: 540, as many as the FileTable holds, and
 // 10 000, a directory far larger than it. One FileTable slot goes to the
@@ -29,6 +29,7 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "platform/disk/directory_listing.h"
 #include "platform/disk/disk.h"
 
 namespace halfblock {
@@ -91,10 +92,12 @@ class ArtTree {
   ArtTree(const ArtTree&) = delete;
   ArtTree& operator=(const ArtTree&) = delete;
 
+  fs::path artDirectory() const { return root_ / "ART"; }
+
   Disk disk() const {
     DriveMap map;
     map.roots[kDriveC] = root_;
-    return Disk(map, kDriveC, root_ / "ART");
+    return Disk(map, kDriveC, artDirectory());
   }
 
  private:
@@ -175,6 +178,25 @@ void BM_FullBuild(benchmark::State& state) {
   state.counters["read_syscalls_per_file"] = static_cast<double>(*reading) / files;
 }
 BENCHMARK(BM_FullBuild)
+    ->Arg(kTableSizedDirectory)
+    ->Arg(kLargeDirectory)
+    ->Unit(benchmark::kMillisecond);
+
+// The directory read alone (the kernel's part included), which the build of a
+// large directory spends most of its time on.
+void BM_ReadListing(benchmark::State& state) {
+  const ArtTree tree(static_cast<int>(state.range(0)));
+  const std::string directory = tree.artDirectory().string();
+  for (auto _ : state) {
+    Listing listing;
+    if (readListing(directory, true, listing) != 0) {
+      state.SkipWithError("the directory cannot be read");
+      return;
+    }
+    benchmark::DoNotOptimize(listing.entries.data());
+  }
+}
+BENCHMARK(BM_ReadListing)
     ->Arg(kTableSizedDirectory)
     ->Arg(kLargeDirectory)
     ->Unit(benchmark::kMillisecond);

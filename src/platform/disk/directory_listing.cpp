@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
+#include <climits>
+#include <numeric>
 #include <utility>
 
 namespace halfblock {
@@ -42,8 +45,73 @@ EntryKind kindOf(int directoryFd, const dirent& entry) {
   return kindOfStatus(status);
 }
 
+// The names as the directory read gives them, in one buffer, so that reading
+// and sorting a large directory allocate nothing a name.
+class ReadNames {
+ public:
+  struct Name {
+    std::uint64_t prefix;  // the first bytes, big-endian and zero-padded
+    std::uint32_t offset;
+    std::uint32_t length;
+    bool isDirectory;
+  };
+  std::string bytes;
+  std::vector<Name> names;
+
+  std::string_view view(const Name& name) const {
+    return {bytes.data() + name.offset, name.length};
+  }
+
+  void add(std::string_view name, bool isDirectory) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < sizeof prefix; ++i) {
+      const auto byte = i < name.size() ? static_cast<unsigned char>(name[i]) : 0U;
+      prefix = prefix << CHAR_BIT | byte;
+    }
+    names.push_back({prefix, static_cast<std::uint32_t>(bytes.size()),
+                     static_cast<std::uint32_t>(name.size()), isDirectory});
+    bytes += name;
+  }
+
+  // Byte order of the names: a radix sort of the prefixes, then the few names
+  // of equal prefix by the bytes behind it (no name holds a zero byte, so
+  // equal prefixes leave only those to decide). A comparison sort of ten
+  // thousand names costs more than the directory read's own work.
+  void sort() {
+    sortByPrefix();
+    const auto byRest = [this](const Name& a, const Name& b) { return rest(a) < rest(b); };
+    for (auto run = names.begin(); run != names.end();) {
+      const std::uint64_t prefix = run->prefix;
+      const auto end =
+          std::find_if(run, names.end(), [prefix](const Name& n) { return n.prefix != prefix; });
+      std::sort(run, end, byRest);
+      run = end;
+    }
+  }
+
+ private:
+  std::string_view rest(const Name& name) const {
+    return view(name).substr(std::min<std::size_t>(name.length, sizeof name.prefix));
+  }
+
+  // Least significant byte first; a byte all names share needs no pass.
+  void sortByPrefix() {
+    constexpr std::size_t kDigits = 1U << CHAR_BIT;
+    constexpr std::uint64_t kDigitMask = kDigits - 1;
+    std::vector<Name> sorted(names.size());
+    for (std::size_t shift = 0; shift < CHAR_BIT * sizeof(std::uint64_t); shift += CHAR_BIT) {
+      std::array<std::size_t, kDigits + 1> start{};
+      for (const Name& name : names) ++start[(name.prefix >> shift & kDigitMask) + 1];
+      if (std::find(start.begin(), start.end(), names.size()) != start.end()) continue;
+      std::partial_sum(start.begin(), start.end(), start.begin());
+      for (const Name& name : names) sorted[start[name.prefix >> shift & kDigitMask]++] = name;
+      names.swap(sorted);
+    }
+  }
+};
+
 // Returns 0 or the error number of the failed read.
-int readEntries(DIR* stream, std::vector<ListedEntry>& entries) {
+int readEntries(DIR* stream, ReadNames& read) {
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(stream);
@@ -51,38 +119,22 @@ int readEntries(DIR* stream, std::vector<ListedEntry>& entries) {
     const std::string_view name = entry->d_name;
     if (isDotEntry(name)) continue;
     const EntryKind kind = kindOf(::dirfd(stream), *entry);
-    if (kind != EntryKind::kOther) {
-      entries.push_back({std::string(name), {}, kind == EntryKind::kDirectory});
-    }
+    if (kind != EntryKind::kOther) read.add(name, kind == EntryKind::kDirectory);
   }
 }
 
-// Sorting views of the names and moving each entry once is cheaper than
-// sorting the entries themselves.
-void sortByRealName(std::vector<ListedEntry>& entries) {
-  struct Key {
-    std::string_view name;
-    std::uint32_t position;
-  };
-  std::vector<Key> keys;
-  keys.reserve(entries.size());
-  for (const ListedEntry& entry : entries) {
-    keys.push_back({entry.realName, static_cast<std::uint32_t>(keys.size())});
-  }
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.name < b.name; });
-  std::vector<ListedEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const Key& key : keys) sorted.push_back(std::move(entries[key.position]));
-  entries = std::move(sorted);
-}
-
-void nameEntries(std::vector<ListedEntry>& entries) {
-  sortByRealName(entries);
+std::vector<ListedEntry> namedEntries(ReadNames& read) {
+  read.sort();
   std::vector<std::string_view> realNames;
-  realNames.reserve(entries.size());
-  for (const ListedEntry& entry : entries) realNames.push_back(entry.realName);
+  realNames.reserve(read.names.size());
+  for (const ReadNames::Name& name : read.names) realNames.push_back(read.view(name));
   const std::vector<ShortName> shortNames = makeShortNames(realNames);
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].shortName = shortNames[i];
+  std::vector<ListedEntry> entries;
+  entries.reserve(read.names.size());
+  for (std::size_t i = 0; i < read.names.size(); ++i) {
+    entries.push_back({std::string(realNames[i]), shortNames[i], read.names[i].isDirectory});
+  }
+  return entries;
 }
 
 // The slot holding the entry that name means, or the free slot where the
@@ -143,17 +195,17 @@ int readListing(const std::string& directory, bool withDotEntries, Listing& list
     ::closedir(stream);
     return error;
   }
-  std::vector<ListedEntry> entries;
+  ReadNames read;
   // The directory read's own "." and ".." are skipped and these put in their
   // place, so that they appear exactly below a drive's root.
   if (withDotEntries) {
-    entries.push_back({".", {}, true});
-    entries.push_back({"..", {}, true});
+    read.add(".", true);
+    read.add("..", true);
   }
-  const int error = readEntries(stream, entries);
+  const int error = readEntries(stream, read);
   ::closedir(stream);
   if (error != 0) return error;
-  nameEntries(entries);
+  std::vector<ListedEntry> entries = namedEntries(read);
   listing.directory = directory;
   listing.nameSlots = nameTable(entries);
   listing.entries = std::move(entries);

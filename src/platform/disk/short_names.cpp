@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace halfblock {
 namespace {
@@ -23,20 +26,23 @@ char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Looked up in a table: the listing of a large directory asks this of every
+// byte of every name.
+constexpr std::array<bool, 1U << CHAR_BIT> kNameCharTable = [] {
+  std::array<bool, 1U << CHAR_BIT> table{};
+  for (char c = 'A'; c <= 'Z'; ++c) table[static_cast<unsigned char>(c)] = true;
+  for (char c = 'a'; c <= 'z'; ++c) table[static_cast<unsigned char>(c)] = true;
+  for (char c = '0'; c <= '9'; ++c) table[static_cast<unsigned char>(c)] = true;
+  for (char c : kPunctuation) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 bool isNameChar(char c) {
-  const char u = upper(c);
-  return (u >= 'A' && u <= 'Z') || (c >= '0' && c <= '9') ||
-         kPunctuation.find(c) != std::string_view::npos;
+  return kNameCharTable[static_cast<unsigned char>(c)];
 }
 
 bool allNameChars(std::string_view part) {
   return std::all_of(part.begin(), part.end(), isNameChar);
-}
-
-std::string upperCased(std::string_view name) {
-  std::string result(name);
-  std::transform(result.begin(), result.end(), result.begin(), upper);
-  return result;
 }
 
 struct Basis {
@@ -98,11 +104,79 @@ PatternFields patternFields(std::string_view text) {
   return fields;
 }
 
+// Short names kept by open addressing over fixed-size keys, so that a
+// directory of thousands of names costs no allocation a name. Each name
+// carries a number: the last one its basis gave out.
+class NameTable {
+ public:
+  // Room for `most` names with the table at most two thirds full.
+  explicit NameTable(std::size_t most) : slots_(std::bit_ceil(most + most / 2 + 1)) {}
+
+  // The number kept for name, and whether name was new (its number then 0).
+  // Every name is 1 to 12 bytes.
+  std::pair<unsigned&, bool> insert(std::string_view name) {
+    const Key key = keyOf(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.key.length == 0) {
+        slot.key = key;
+        return {slot.number, true};
+      }
+      if (slot.key == key) return {slot.number, false};
+    }
+  }
+
+ private:
+  static constexpr std::size_t kKeyBytes = ShortName::kCapacity;
+  struct Key {
+    std::array<char, kKeyBytes> bytes{};  // zero past the length
+    std::uint32_t length = 0;             // 0: a free slot
+    bool operator==(const Key&) const = default;
+  };
+  struct Slot {
+    Key key;
+    unsigned number = 0;
+  };
+
+  static Key keyOf(std::string_view name) {
+    Key key;
+    key.length = static_cast<std::uint32_t>(std::min(name.size(), kKeyBytes));
+    std::copy_n(name.begin(), key.length, key.bytes.begin());
+    return key;
+  }
+
+  // A 64-bit finalizer (MurmurHash3's) over each word, so that every key byte
+  // reaches the low bits the table uses: names often differ in one digit.
+  static std::uint64_t mixed(std::uint64_t word) {
+    constexpr std::uint64_t kFirst = 0xFF51AFD7ED558CCDULL;
+    constexpr std::uint64_t kSecond = 0xC4CEB9FE1A85EC53ULL;
+    constexpr int kShift = 33;
+    word = (word ^ word >> kShift) * kFirst;
+    word = (word ^ word >> kShift) * kSecond;
+    return word ^ word >> kShift;
+  }
+
+  static std::size_t hashOf(const Key& key) {
+    std::uint64_t low = 0;
+    std::uint32_t high = 0;
+    static_assert(sizeof low + sizeof high == kKeyBytes);
+    std::memcpy(&low, key.bytes.data(), sizeof low);
+    std::memcpy(&high, key.bytes.data() + sizeof low, sizeof high);
+    constexpr int kLengthBits = 32;
+    return static_cast<std::size_t>(
+        mixed(low ^ mixed(static_cast<std::uint64_t>(key.length) << kLengthBits | high)));
+  }
+
+  std::vector<Slot> slots_;
+};
+
 // Gives name the upper-cased real name unless another name took it first.
-bool takeUpperCased(std::unordered_set<std::string>& taken, std::string_view real,
-                    ShortName& name) {
-  const auto [position, fresh] = taken.insert(upperCased(real));
-  if (fresh) name = *position;
+bool takeUpperCased(NameTable& taken, std::string_view real, ShortName& name) {
+  ShortName upperName;
+  for (char c : real) upperName.append(upper(c));
+  const bool fresh = taken.insert(upperName.view()).second;
+  if (fresh) name = upperName;
   return fresh;
 }
 
@@ -125,8 +199,7 @@ bool isValidShortName(std::string_view name) {
 
 std::vector<ShortName> makeShortNames(std::span<const std::string_view> sortedNames) {
   std::vector<ShortName> names(sortedNames.size());
-  std::unordered_set<std::string> taken;
-  taken.reserve(sortedNames.size());
+  NameTable taken(sortedNames.size());
   std::vector<std::size_t> needNumber;
   for (std::size_t i = 0; i < sortedNames.size(); ++i) {
     const std::string_view real = sortedNames[i];
@@ -138,10 +211,10 @@ std::vector<ShortName> makeShortNames(std::span<const std::string_view> sortedNa
   }
   // Counting on from the last number of each basis keeps a directory full of
   // similar long names linear.
-  std::unordered_map<std::string, unsigned> lastNumber;
+  NameTable lastNumber(needNumber.size());
   for (std::size_t i : needNumber) {
     const Basis basis = basisOf(sortedNames[i]);
-    unsigned& number = lastNumber[basis.name + "." + basis.extension];
+    unsigned& number = lastNumber.insert(basis.name + "." + basis.extension).first;
     std::string candidate;
     do {
       candidate = numberedName(basis, ++number);
