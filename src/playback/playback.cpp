@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/cell.h"
+#include "core/printable_name.h"
 #include "interpreter/page_buffer.h"
 
 namespace halfblock {
@@ -16,7 +17,27 @@ std::int32_t rowOf(std::int32_t position) {
   return position < 0 ? 0 : position / kRowBytes;
 }
 
+constexpr std::string_view kBaudOption = "--baud";
+constexpr std::string_view kBaudOptionJoined = "--baud=";
+
 }  // namespace
+
+std::optional<LineRateOption> readLineRateOption(std::span<const std::string_view> words,
+                                                 std::size_t& index) {
+  const std::string_view word = words[index];
+  if (word != kBaudOption && !word.starts_with(kBaudOptionJoined)) return std::nullopt;
+  std::string_view rate = word.substr(std::min(word.size(), kBaudOptionJoined.size()));
+  if (word == kBaudOption) {
+    if (index + 1 == words.size()) return LineRateOption{std::nullopt, "--baud needs a line rate"};
+    rate = words[++index];
+  }
+  LineRateOption option{lineRateNamed(rate), {}};
+  if (!option.rate) {
+    option.error =
+        "--baud takes a line rate: " + std::string(kLineRateList) + ", not " + printableName(rate);
+  }
+  return option;
+}
 
 std::optional<int> lineRateNamed(std::string_view word) {
   int rate = 0;

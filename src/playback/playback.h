@@ -22,6 +22,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "interpreter/interpreter.h"
@@ -39,6 +40,17 @@ inline constexpr std::string_view kLineRateList =
 
 // The line rate a command-line word names, when it is one of kLineRates.
 std::optional<int> lineRateNamed(std::string_view word);
+
+// The command line's --baud option, "--baud N" or "--baud=N", at
+// words[index]: nullopt when that word is not the option; otherwise the rate,
+// or the usage error when the rate is missing or not a line rate, with
+// index moved to the last word the option used.
+struct LineRateOption {
+  std::optional<int> rate;
+  std::string error;  // set when rate is not
+};
+std::optional<LineRateOption> readLineRateOption(std::span<const std::string_view> words,
+                                                 std::size_t& index);
 
 // How many bytes of the file have come in by the start of a frame (frame 0
 // is the start of playback).

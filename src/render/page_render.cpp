@@ -124,9 +124,14 @@ std::int32_t lastRowReached(const PageBuffer& page, std::int32_t loadedExtent) {
 
 std::string renderColourText(const PageBuffer& page, std::int32_t loadedExtent, const Vga& vga,
                              ColourMode mode) {
+  return renderColourRows(page, 1, lastRowReached(page, loadedExtent), vga, mode);
+}
+
+std::string renderColourRows(const PageBuffer& page, std::int32_t firstRow, std::int32_t lastRow,
+                             const Vga& vga, ColourMode mode) {
   std::string out;
-  const std::int32_t rows = lastRowReached(page, loadedExtent);
-  for (std::int32_t row = 1; row <= rows; ++row) appendColourRow(out, page, row, vga, mode);
+  for (std::int32_t row = firstRow; row <= lastRow; ++row)
+    appendColourRow(out, page, row, vga, mode);
   return out;
 }
 

@@ -34,6 +34,11 @@ std::int32_t lastRowReached(const PageBuffer& page, std::int32_t loadedExtent);
 std::string renderColourText(const PageBuffer& page, std::int32_t loadedExtent, const Vga& vga,
                              ColourMode mode = ColourMode::kTrueColour);
 
+// Rows firstRow to lastRow (1-based) in the colour-text form; none when
+// lastRow is above firstRow.
+std::string renderColourRows(const PageBuffer& page, std::int32_t firstRow, std::int32_t lastRow,
+                             const Vga& vga, ColourMode mode);
+
 std::string renderCellDump(const PageBuffer& page, std::int32_t loadedExtent);
 
 }  // namespace halfblock

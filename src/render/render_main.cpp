@@ -1,6 +1,7 @@
 // halfblock-render: loads one art file into a page, through the same
 // interpreter and load loop as the viewer, and prints the page as colour
-// text for a modern terminal or as a cell dump.
+// text for a modern terminal or as a cell dump; or plays it in the terminal
+// at a line rate.
 
 #include <unistd.h>
 
@@ -11,16 +12,19 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "core/printable_name.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/load_art.h"
 #include "platform/console/console.h"
-#include "platform/host/terminal_colour.h"
 #include "platform/host/headless_host.h"
+#include "platform/host/terminal_colour.h"
 #include "platform/vga/vga.h"
+#include "playback/playback.h"
 #include "render/art_file.h"
 #include "render/page_render.h"
+#include "render/terminal_playback.h"
 
 namespace halfblock {
 namespace {
@@ -28,6 +32,7 @@ namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
+constexpr int kInterrupted = 130;  // as a shell reports a command ended by Ctrl-C
 constexpr std::string_view kToolName = "halfblock-render";
 
 constexpr std::string_view kStandardInput = "-";
@@ -35,6 +40,7 @@ constexpr std::string_view kColourOption = "--colour=";
 
 constexpr std::string_view kUsage =
     "usage: halfblock-render [--cells | --colour=FORM] FILE\n"
+    "       halfblock-render --baud N [--colour=FORM] FILE\n"
     "\n"
     "Interprets FILE as text-mode ANSI art (CP437 characters and escape\n"
     "sequences, up to the first byte 26) into a page of 400 rows of 80 cells\n"
@@ -48,6 +54,11 @@ constexpr std::string_view kUsage =
     "             colours, wherever the output goes\n"
     "  --cells    'extent N', then 400 rows of 80 cells, each four hex\n"
     "             digits: character byte, attribute byte\n"
+    "  --baud N   play FILE in this terminal (at least 80 x 25) as it would\n"
+    "             arrive at N bits a second: 300, 600, 1200, 2400, 4800, 9600,\n"
+    "             14400, 19200, 28800, 33600, 38400, 57600 or 115200; a key\n"
+    "             shows the end at once, Ctrl-C stops; the rows shown last\n"
+    "             stay, with the cursor below them\n"
     "  --help     this text\n";
 
 enum class OutputForm { kColourText, kCellDump };
@@ -55,9 +66,11 @@ enum class OutputForm { kColourText, kCellDump };
 struct Request {
   OutputForm form = OutputForm::kColourText;
   std::optional<ColourMode> colours;  // unset: decided by where the output goes
+  std::optional<int> lineRate;        // --baud: played in the terminal at this rate
   std::string path;
   bool help = false;
   bool valid = false;
+  std::string error;  // a usage error said in one line rather than the usage text
 };
 
 std::optional<ColourMode> colourModeNamed(std::string_view name) {
@@ -67,13 +80,25 @@ std::optional<ColourMode> colourModeNamed(std::string_view name) {
   return std::nullopt;
 }
 
+Request usageError(std::string error) {
+  Request request;
+  request.error = std::move(error) + " (see halfblock-render --help)";
+  return request;
+}
+
 Request parseArguments(int argc, char** argv) {
   Request request;
   bool optionsEnded = false;
   int files = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (!optionsEnded && argument == "--") {
+  const std::vector<std::string_view> words(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view argument = words[i];
+    const std::optional<LineRateOption> rate =
+        optionsEnded ? std::nullopt : readLineRateOption(words, i);
+    if (rate) {
+      if (!rate->rate) return usageError(rate->error);
+      request.lineRate = rate->rate;
+    } else if (!optionsEnded && argument == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
       request.help = true;
@@ -88,6 +113,9 @@ Request parseArguments(int argc, char** argv) {
       request.path = argument;
       ++files;
     }
+  }
+  if (request.lineRate && request.form == OutputForm::kCellDump) {
+    return usageError("--baud plays colour text, so it cannot go with --cells");
   }
   request.valid = request.help || files == 1;
   return request;
@@ -132,7 +160,24 @@ ColourMode outputColourMode(const Request& request) {
   return detectColourMode(environment("COLORTERM"), environment("TERM"));
 }
 
+int play(const Request& request) {
+  if (const std::optional<std::string> refusal = playbackRefusal()) {
+    std::cerr << kToolName << ": " << *refusal << '\n';
+    return kUsageError;
+  }
+  PlayedPicture picture;
+  try {
+    picture = playInTerminal(request.path, *request.lineRate, outputColourMode(request));
+  } catch (const std::system_error& failure) {
+    reportFailure(request.path, failure.code());
+    return kFailure;
+  }
+  std::cout << picture.text << std::flush;
+  return picture.interrupted ? kInterrupted : kSuccess;
+}
+
 int run(const Request& request) {
+  if (request.lineRate) return play(request);
   const bool fromInput = request.path == kStandardInput;
   // Standard input is opened anew through its name, so a pipe and a file read alike.
   const std::string path = fromInput ? "/dev/stdin" : request.path;
@@ -161,6 +206,10 @@ int run(const Request& request) {
 int main(int argc, char** argv) {
   using namespace halfblock;
   const Request request = parseArguments(argc, argv);
+  if (!request.error.empty()) {
+    std::cerr << kToolName << ": " << request.error << '\n';
+    return kUsageError;
+  }
   if (!request.valid) {
     std::cerr << kUsage;
     return kUsageError;

@@ -18,29 +18,18 @@ bool isOption(std::string_view word) {
   return word.size() > 1 && word.front() == '-';
 }
 
-constexpr std::string_view kBaudOption = "--baud";
-constexpr std::string_view kBaudOptionJoined = "--baud=";
-
-CommandLine badLineRate(std::string_view word) {
-  return usageError("--baud takes a line rate: " + std::string(kLineRateList) + ", not " +
-                    printableName(word));
-}
-
 }  // namespace
 
 CommandLine parseCommandLine(std::span<const std::string_view> words) {
   CommandLine line;
   bool optionsEnded = false;
-  for (auto it = words.begin(); it != words.end(); ++it) {
-    const std::string_view word = *it;
-    if (!optionsEnded && (word == kBaudOption || word.starts_with(kBaudOptionJoined))) {
-      std::string_view rate = word.substr(std::min(word.size(), kBaudOptionJoined.size()));
-      if (word == kBaudOption) {
-        if (std::next(it) == words.end()) return usageError("--baud needs a line rate");
-        rate = *++it;
-      }
-      line.lineRate = lineRateNamed(rate);
-      if (!line.lineRate) return badLineRate(rate);
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    const std::string_view word = words[index];
+    const std::optional<LineRateOption> rate =
+        optionsEnded ? std::nullopt : readLineRateOption(words, index);
+    if (rate) {
+      if (!rate->rate) return usageError(rate->error);
+      line.lineRate = rate->rate;
     } else if (!optionsEnded && word == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && (word == "--help" || word == "-h")) {

@@ -212,6 +212,8 @@ TEST_F(RenderToolTest, HelpPrintsUsage) {
   const ToolRun r = run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.rfind("usage: halfblock-render [--cells | --colour=FORM] FILE\n", 0), 0u);
+  EXPECT_NE(r.out.find("\n       halfblock-render --baud N [--colour=FORM] FILE\n"),
+            std::string::npos);
   EXPECT_EQ(r.err, "");
 }
 
@@ -222,6 +224,42 @@ TEST_F(RenderToolTest, WrongUsagePrintsUsageAsAnError) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("usage: ", 0), 0u);
+  }
+}
+
+TEST_F(RenderToolTest, ABadLineRateIsAUsageErrorOfOneLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const std::string rates =
+      "300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800, 33600, 38400, 57600 or 115200";
+  const std::string seeHelp = " (see halfblock-render --help)\n";
+  const std::vector<Case> cases = {
+      {{"art.ans", "--baud"}, "--baud needs a line rate" + seeHelp},
+      {{"--baud", "art.ans"}, "--baud takes a line rate: " + rates + ", not art.ans" + seeHelp},
+      {{"--baud=2401", "art.ans"}, "--baud takes a line rate: " + rates + ", not 2401" + seeHelp},
+      {{"--baud=", "art.ans"}, "--baud takes a line rate: " + rates + ", not " + seeHelp},
+      {{"--baud=9600", "--cells", "art.ans"},
+       "--baud plays colour text, so it cannot go with --cells" + seeHelp},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = run(c.arguments);
+    EXPECT_EQ(r.exitCode, 2) << c.error;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "halfblock-render: " + c.error);
+  }
+}
+
+TEST_F(RenderToolTest, PlayingNeedsATerminal) {
+  const fs::path art = writeFile("art.ans", "AB");
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--baud", "2400", art.string()}, {"--baud=115200", "--colour=16", art.string()}}) {
+    const ToolRun r = run(arguments);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "halfblock-render: --baud plays in a terminal, and standard output is not one\n");
   }
 }
 

@@ -35,12 +35,33 @@ timespec timespecOf(std::chrono::nanoseconds d) {
   return {static_cast<std::time_t>(seconds.count()), static_cast<long>((d - seconds).count())};
 }
 
+TerminalSize sizeOf(int fd) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    return {ws.ws_col, ws.ws_row};
+  }
+  // A terminal that does not tell its size is taken to fit the screen.
+  return {kScreenColumns, kScreenRows};
+}
+
 }  // namespace
 
+std::optional<TerminalSize> standardOutputTerminal() {
+  if (::isatty(kOutput) == 0) return std::nullopt;
+  return sizeOf(kOutput);
+}
+
+bool standardInputIsTerminal() {
+  return ::isatty(kInput) != 0;
+}
+
 TerminalHost::TerminalHost(const Vga& vga)
+    : TerminalHost(vga, detectColourMode(environment("COLORTERM"), environment("TERM"))) {}
+
+TerminalHost::TerminalHost(const Vga& vga, ColourMode colours)
     : vga_(vga),
       guard_(kInput, kOutput, isLinuxConsole(environment("TERM"))),
-      renderer_(detectColourMode(environment("COLORTERM"), environment("TERM"))),
+      renderer_(colours),
       start_(std::chrono::steady_clock::now()),
       lastInput_(start_) {
   querySize();
@@ -210,13 +231,7 @@ void TerminalHost::takeNotices() {
 }
 
 void TerminalHost::querySize() {
-  winsize ws{};
-  if (::ioctl(kOutput, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    size_ = {ws.ws_col, ws.ws_row};
-  } else {
-    // A terminal that does not tell its size is taken to fit the screen.
-    size_ = {kScreenColumns, kScreenRows};
-  }
+  size_ = sizeOf(kOutput);
 }
 
 }  // namespace halfblock

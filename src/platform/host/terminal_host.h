@@ -50,11 +50,19 @@
 
 namespace halfblock {
 
+// What standard output is: not a terminal (nullopt), or a terminal of this
+// size (80x25 when it does not tell).
+std::optional<TerminalSize> standardOutputTerminal();
+// Whether standard input is a terminal.
+bool standardInputIsTerminal();
+
 class TerminalHost final : public Host {
  public:
   // Takes over the terminal. Throws std::runtime_error when standard input
-  // or output is not a terminal.
+  // or output is not a terminal. Colours as the environment says, or as
+  // asked.
   explicit TerminalHost(const Vga& vga);
+  TerminalHost(const Vga& vga, ColourMode colours);
 
   std::chrono::nanoseconds now() override;
   void sleepUntil(std::chrono::nanoseconds when) override;

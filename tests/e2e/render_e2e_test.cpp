@@ -1,0 +1,163 @@
+// halfblock-render --baud in a pseudo-terminal: the file plays on the
+// screen, and once it is over the terminal is as it was, with the rows
+// shown last left on it and the cursor below them.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "screen_facts.h"
+#include "support/temp_tree.h"
+#include "vterm_session.h"
+
+namespace halfblock::e2e {
+namespace {
+
+constexpr CellRgb kLightRed{255, 85, 85};
+constexpr CellRgb kBlue{0, 0, 170};
+constexpr int kInterruptedCode = 130;
+
+// 30 rows: a light red full block, then "Rnn" on blue.
+std::string thirtyRows() {
+  std::string art;
+  for (int row = 1; row <= 30; ++row) {
+    char line[64];
+    std::snprintf(line, sizeof line, "\x1b[1;31m\xdb\x1b[0;44mR%02d\x1b[0m\r\n", row);
+    art += line;
+  }
+  return art;
+}
+
+// Three frames, each drawn on a cleared screen and then held for about a
+// second at 300 bits a second by colour resets, which change nothing.
+std::string threeFrames() {
+  std::string art;
+  for (const char* frame : {"AAAA", "BBBB", "CCCC"}) {
+    art += std::string("\x1b[2J\x1b[H") + frame;
+    for (int hold = 0; hold < 8; ++hold) art += "\x1b[0m";
+  }
+  return art;
+}
+
+ScreenFact cursorAt(int column, int row) {
+  return {"cursor at " + cellName(column, row), [column, row](const VtermScreen& s) {
+            return s.cursor().column == column && s.cursor().row == row;
+          }};
+}
+
+ScreenFact mainScreen() {
+  return {"the main screen", [](const VtermScreen& s) { return !s.altScreen(); }};
+}
+
+// The last of a mode's set and reset sequences is the reset.
+void expectLastIsReset(const std::string& output, const std::string& set,
+                       const std::string& reset) {
+  const std::size_t lastReset = output.rfind(reset);
+  ASSERT_NE(lastReset, std::string::npos) << reset;
+  const std::size_t lastSet = output.rfind(set);
+  EXPECT_TRUE(lastSet == std::string::npos || lastSet < lastReset) << set;
+}
+
+class RenderE2eTest : public ::testing::Test {
+ protected:
+  SessionOptions options(const std::string& name, const std::string& art, const char* rate) {
+    tree_.file(name, art);
+    SessionOptions o;
+    o.program = HB_RENDER_TOOL;
+    o.arguments = {"--baud", rate, tree_.path(name).string()};
+    o.environment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+    return o;
+  }
+
+  // The terminal's modes are ours again: autowrap and the cursor on,
+  // colours reset, the main screen.
+  static void expectTerminalGivenBack(const VtermSession& session) {
+    const std::string& out = session.output();
+    expectLastIsReset(out, "\x1b[?7l", "\x1b[?7h");
+    expectLastIsReset(out, "\x1b[?25l", "\x1b[?25h");
+    expectLastIsReset(out, "\x1b[?1049h", "\x1b[?1049l");
+    EXPECT_NE(out.find("\x1b[0m", out.rfind("\x1b[?1049l")), std::string::npos);
+  }
+
+  testing_support::TempTree tree_;
+};
+
+TEST_F(RenderE2eTest, AFilePlaysAndItsLastRowsStayWithTheCursorBelow) {
+  VtermSession session(options("rows.ans", thirtyRows(), "115200"));
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  // The cursor went below row 25 to row 31, so rows 7 to 31 were shown
+  // last; row 31 is empty, so the picture is rows 7 to 30 and the cursor
+  // waits on the row below it.
+  EXPECT_EQ(session.waitForFacts({mainScreen(), characterIs(1, 1, U'\u2588'), textIs(2, 1, "R07"),
+                                  foregroundIs(1, 1, kLightRed), backgroundIs(2, 1, kBlue),
+                                  textIs(2, 24, "R30"), textIs(1, 25, "    "), cursorAt(1, 25),
+                                  cursorShown(true)}),
+            "");
+  expectTerminalGivenBack(session);
+}
+
+TEST_F(RenderE2eTest, AnAnimationsFramesAppearInTurn) {
+  VtermSession session(options("frames.ans", threeFrames(), "300"));
+  for (const char* frame : {"AAAA", "BBBB", "CCCC"}) {
+    const std::string others = std::string(frame) == "BBBB" ? "AAAA" : "BBBB";
+    EXPECT_EQ(
+        session.waitForFacts(
+            {ScreenFact{"the alternate screen", [](const VtermScreen& s) { return s.altScreen(); }},
+             textIs(1, 1, frame),
+             ScreenFact{"no other frame",
+                        [others](const VtermScreen& s) { return !s.contains(others); }}}),
+        "")
+        << frame;
+  }
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.waitForFacts({mainScreen(), textIs(1, 1, "CCCC"), cursorAt(1, 2)}), "");
+  expectTerminalGivenBack(session);
+}
+
+TEST_F(RenderE2eTest, CtrlCStopsWhereItIsAndGivesTheTerminalBack) {
+  VtermSession session(options("rows.ans", thirtyRows(), "300"));
+  ASSERT_EQ(session.waitForFacts({textIs(2, 1, "R01")}), "");
+  session.send("\x03");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, kInterruptedCode);
+  // At 30 bytes a second not even row 25 has come in: the picture is the
+  // first rows, and the cursor is on the row below the last of them.
+  EXPECT_EQ(
+      session.waitForFacts({mainScreen(), textIs(2, 1, "R01"),
+                            ScreenFact{"the cursor below the picture",
+                                       [](const VtermScreen& s) {
+                                         const int below = s.cursor().row;
+                                         return below >= 2 && below < 25 &&
+                                                s.cursor().column == 1 &&
+                                                s.rowText(below).find('R') == std::string::npos &&
+                                                s.rowText(below - 1).find('R') != std::string::npos;
+                                       }}}),
+      "");
+  expectTerminalGivenBack(session);
+}
+
+TEST_F(RenderE2eTest, AKeyShowsTheEndAtOnce) {
+  VtermSession session(options("rows.ans", thirtyRows(), "300"));
+  ASSERT_EQ(session.waitForFacts({textIs(2, 1, "R01")}), "");
+  session.send("x");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.waitForFacts(
+                {mainScreen(), textIs(2, 1, "R07"), textIs(2, 24, "R30"), cursorAt(1, 25)}),
+            "");
+  expectTerminalGivenBack(session);
+}
+
+}  // namespace
+}  // namespace halfblock::e2e
