@@ -3,9 +3,6 @@
 // text for a modern terminal or as a cell dump; or plays it in the terminal
 // at a line rate.
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,6 +17,7 @@
 #include "platform/console/console.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/terminal_colour.h"
+#include "platform/host/terminal_host.h"
 #include "platform/vga/vga.h"
 #include "playback/playback.h"
 #include "render/art_file.h"
@@ -147,17 +145,12 @@ void loadFile(const std::string& path, LoadedArt& art) {
   if (interpreter.iceColoursAsked()) art.vga.setBlinkEnabled(false);
 }
 
-std::string_view environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 // A terminal gets the colours it says it has, as halfblock gives them; a
 // file or a pipe keeps every colour exactly.
 ColourMode outputColourMode(const Request& request) {
   if (request.colours) return *request.colours;
-  if (::isatty(STDOUT_FILENO) == 0) return ColourMode::kTrueColour;
-  return detectColourMode(environment("COLORTERM"), environment("TERM"));
+  if (!standardOutputTerminal()) return ColourMode::kTrueColour;
+  return announcedColourMode();
 }
 
 int play(const Request& request) {

@@ -55,8 +55,12 @@ bool standardInputIsTerminal() {
   return ::isatty(kInput) != 0;
 }
 
+ColourMode announcedColourMode() {
+  return detectColourMode(environment("COLORTERM"), environment("TERM"));
+}
+
 TerminalHost::TerminalHost(const Vga& vga)
-    : TerminalHost(vga, detectColourMode(environment("COLORTERM"), environment("TERM"))) {}
+    : TerminalHost(vga, announcedColourMode()) {}
 
 TerminalHost::TerminalHost(const Vga& vga, ColourMode colours)
     : vga_(vga),

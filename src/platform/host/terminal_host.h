@@ -55,6 +55,8 @@ namespace halfblock {
 std::optional<TerminalSize> standardOutputTerminal();
 // Whether standard input is a terminal.
 bool standardInputIsTerminal();
+// The colour form the terminal announces through COLORTERM and TERM.
+ColourMode announcedColourMode();
 
 class TerminalHost final : public Host {
  public:
