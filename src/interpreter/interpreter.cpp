@@ -1,6 +1,9 @@
 #include "interpreter/interpreter.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
 
 namespace halfblock {
 
@@ -114,7 +117,22 @@ struct ParameterScan {
   const char* stop = nullptr;
 };
 
+constexpr bool isDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool endsParameter(const char* next, const char* end) {
+  return next == end || *next == kSeparator;
+}
+
 ParameterScan scanParameter(const char* next, const char* end) {
+  // Nearly every parameter is one or two plain digits, which cannot overflow.
+  if (next != end && isDecimalDigit(next[0])) {
+    const auto first = static_cast<std::uint8_t>(next[0] - '0');
+    if (endsParameter(next + 1, end)) return {first, next + 1};
+    if (isDecimalDigit(next[1]) && endsParameter(next + 2, end)) {
+      return {static_cast<std::uint8_t>(first * kDecimalBase + (next[1] - '0')), next + 2};
+    }
+  }
   while (next != end && *next == kBlank) ++next;
   bool negative = false;
   if (next != end && (*next == '+' || *next == '-')) negative = *next++ == '-';
@@ -149,6 +167,42 @@ std::int32_t placeValue(std::uint8_t value) {
 // Bytes that end a run of characters.
 constexpr bool breaksRun(std::uint8_t b) {
   return b == kEscape || b == kCarriageReturn || b == kLineFeed;
+}
+
+constexpr bool isFinalByte(std::uint8_t b) {
+  return b >= kFirstFinalByte && b <= kLastFinalByte;
+}
+
+// The top bit of every byte of `word` that is `b`, and no other bit: the
+// sums stay inside each byte.
+constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101u;
+constexpr std::uint64_t kLowBits = 0x7F7F'7F7F'7F7F'7F7Fu;
+constexpr std::uint64_t bytesEqualTo(std::uint64_t word, std::uint8_t b) {
+  const std::uint64_t x = word ^ (kEveryByte * b);
+  return ~(((x & kLowBits) + kLowBits) | x | kLowBits);
+}
+
+// Which byte of a word read from memory is the first one a mask marks.
+constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+std::size_t firstMarked(std::uint64_t mask) {
+  const int bit =
+      std::endian::native == std::endian::little ? std::countr_zero(mask) : std::countl_zero(mask);
+  return static_cast<std::size_t>(bit) / CHAR_BIT;
+}
+
+// How many bytes at the front of `bytes` are characters: eight at a time,
+// the first byte that ends the run found without a branch per byte.
+std::size_t runLength(std::span<const std::uint8_t> bytes) {
+  std::size_t count = 0;
+  for (; count + kWordBytes <= bytes.size(); count += kWordBytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + count, kWordBytes);
+    const std::uint64_t ends = bytesEqualTo(word, kEscape) | bytesEqualTo(word, kCarriageReturn) |
+                               bytesEqualTo(word, kLineFeed);
+    if (ends != 0) return count + firstMarked(ends);
+  }
+  while (count < bytes.size() && !breaksRun(bytes[count])) ++count;
+  return count;
 }
 
 }  // namespace
@@ -191,14 +245,46 @@ std::size_t Interpreter::feedBytes(std::span<const std::uint8_t> bytes) {
   std::size_t fed = 0;
   while (fed < bytes.size() && cursor_.position <= kPageBytes) {
     const std::uint8_t b = bytes[fed];
-    if (collector_.collecting || breaksRun(b)) {
-      feedByte(b);
+    if (b == kEscape || collector_.collecting) {
+      fed += collectSequence(bytes.subspan(fed));
+    } else if (breaksRun(b)) {
+      interpretByte(b);
       ++fed;
     } else {
       fed += writeRun(bytes.subspan(fed));
     }
   }
   return fed;
+}
+
+// The bytes at the front of `bytes` that feedByte would collect, up to and
+// including the one that completes the sequence: collectByte's rule, with
+// the index and the buffer held in registers. The position cannot change
+// before the sequence completes, so the load loop's bound needs no test.
+// Returns how many were collected.
+std::size_t Interpreter::collectSequence(std::span<const std::uint8_t> bytes) {
+  collector_.collecting = true;
+  std::uint8_t* buffer = collector_.buffer.data();
+  std::uint8_t index = collector_.index;
+  for (std::size_t count = 0; count < bytes.size(); ++count) {
+    const std::uint8_t b = bytes[count];
+    if (b == kEscape) index = 0;
+    buffer[index] = b;
+    // Every letter of a command is a final byte too, so one range test
+    // passes over the parameter bytes.
+    if (isFinalByte(b) && buffer[0] == kEscape) {
+      const EscapeCommand command = kCommandOfByte[b];
+      if (command != EscapeCommand::kNone ||
+          (index >= kFirstParameterIndex && buffer[1] == kControlSequenceMark)) {
+        collector_.index = index;
+        completeSequence(command);
+        return count + 1;
+      }
+    }
+    ++index;
+  }
+  collector_.index = index;
+  return bytes.size();
 }
 
 // The characters at the front of `bytes`, up to the first byte that ends a
@@ -208,23 +294,27 @@ std::size_t Interpreter::feedBytes(std::span<const std::uint8_t> bytes) {
 std::size_t Interpreter::writeRun(std::span<const std::uint8_t> bytes) {
   const std::int32_t first = cursor_.position;
   const auto withinPage = static_cast<std::size_t>((kPageBytes - first) / kCellBytes + 1);
-  const std::span<const std::uint8_t> candidates = bytes.first(std::min(bytes.size(), withinPage));
-  std::size_t count = 0;
-  while (count < candidates.size() && !breaksRun(candidates[count])) ++count;
+  const std::size_t count = runLength(bytes.first(std::min(bytes.size(), withinPage)));
   applyFlags();
   const TextAttribute attribute = console_.textAttribute();
-  // Only the Cells whose place lies on the page are stored; places are even.
   const std::int32_t last = first + static_cast<std::int32_t>(count - 1) * kCellBytes;
-  const std::int32_t from = std::max(first, 0);
-  const std::int32_t to = std::min(last, kLastCellOffset);
-  std::uint8_t* page = page_->data();
-  for (std::int32_t place = from; place <= to; place += kCellBytes) {
-    page[place] = candidates[static_cast<std::size_t>(place - first) / kCellBytes];
-    page[place + 1] = attribute;
-  }
+  // The cursor moves and folds before the Cells are stored, whose stores
+  // could alias it (see writeCharacter).
   cursor_.position = last + kCellBytes;
   cursor_.column = narrow(cursor_.column + static_cast<std::int32_t>(count));
   wrapCursor();
+  // Only the Cells whose place lies on the page are stored; places are even.
+  const std::int32_t from = std::max(first, 0);
+  const std::int32_t to = std::min(last, kLastCellOffset);
+  if (from <= to) {
+    const std::uint8_t* source = bytes.data() + (from - first) / kCellBytes;
+    std::uint8_t* cell = page_->data() + from;
+    const std::int32_t cells = (to - from) / kCellBytes + 1;
+    for (std::int32_t i = 0; i < cells; ++i) {
+      cell[i * kCellBytes] = source[i];
+      cell[i * kCellBytes + 1] = attribute;
+    }
+  }
   return count;
 }
 

@@ -116,6 +116,7 @@ class Interpreter {
  private:
   void collectByte(std::uint8_t b);
   bool endsControlSequence(std::uint8_t b) const;
+  std::size_t collectSequence(std::span<const std::uint8_t> bytes);
   void completeSequence(EscapeCommand command);
   void interpretByte(std::uint8_t b);
   std::size_t writeRun(std::span<const std::uint8_t> bytes);
