@@ -51,8 +51,8 @@ constexpr int kBytesClearedOnReset = kCollectorBytes - 1;
 // Parameter bytes start after the ESC and the byte that follows it.
 constexpr int kFirstParameterIndex = 2;
 
-constexpr int kBlack = 0;
-constexpr int kLightGrey = 7;
+constexpr std::int8_t kBlack = 0;
+constexpr std::int8_t kLightGrey = 7;
 constexpr std::uint8_t kResetRendition = 0;
 constexpr std::uint8_t kBoldRendition = 1;
 constexpr std::uint8_t kSlowBlinkRendition = 5;
@@ -62,6 +62,39 @@ constexpr std::string_view kIceColoursMode = "?33";
 constexpr std::uint8_t kFirstForeground = 30;
 constexpr std::uint8_t kFirstBackground = 40;
 constexpr std::uint8_t kAnsiColours = 8;
+
+// What one rendition value does to the colours and the flags. Underline,
+// reverse and the rest change nothing; bright foregrounds come only from
+// bold, bright backgrounds only from blink in a file with iCE colours
+// (elsewhere blink changes nothing).
+constexpr std::int8_t kKeepColour = -1;
+struct RenditionEffect {
+  std::int8_t foreground = kKeepColour;
+  std::int8_t background = kKeepColour;
+  bool keepsBold = true;
+  bool setsBold = false;
+  bool keepsBlink = true;
+  bool blinksWithIceColours = false;
+};
+using RenditionTable = std::array<RenditionEffect, 256>;
+
+constexpr RenditionTable makeRenditionTable() {
+  RenditionTable table{};
+  table[kResetRendition] = {.foreground = kLightGrey,
+                            .background = kBlack,
+                            .keepsBold = false,
+                            .keepsBlink = false};
+  table[kBoldRendition].setsBold = true;
+  table[kSlowBlinkRendition].blinksWithIceColours = true;
+  table[kFastBlinkRendition].blinksWithIceColours = true;
+  table[kBlinkOffRendition].keepsBlink = false;
+  for (std::uint8_t k = 0; k < kAnsiColours; ++k) {
+    table[kFirstForeground + k].foreground = static_cast<std::int8_t>(kColourMap.foreground[k]);
+    table[kFirstBackground + k].background = static_cast<std::int8_t>(kColourMap.background[k]);
+  }
+  return table;
+}
+constexpr RenditionTable kRenditionOfValue = makeRenditionTable();
 
 constexpr char kSeparator = ';';
 constexpr char kBlank = ' ';
@@ -409,6 +442,12 @@ void Interpreter::wrapCursor() {
 }
 
 void Interpreter::executeCommand(EscapeCommand command, std::string_view parameterText) {
+  // Most sequences in art are colour commands: one well-predicted test
+  // before the jump table.
+  if (command == EscapeCommand::kRendition) {
+    selectRendition(parameterText);
+    return;
+  }
   switch (command) {
     case EscapeCommand::kCursorUp:
     case EscapeCommand::kCursorDown:
@@ -426,9 +465,6 @@ void Interpreter::executeCommand(EscapeCommand command, std::string_view paramet
     case EscapeCommand::kEraseRowEnd:
       eraseRowEnd();
       break;
-    case EscapeCommand::kRendition:
-      selectRendition(parameterText);
-      break;
     case EscapeCommand::kSaveCursor:
       saveCursor();
       break;
@@ -441,7 +477,8 @@ void Interpreter::executeCommand(EscapeCommand command, std::string_view paramet
     case EscapeCommand::kResetMode:
       changeMode(parameterText, false);
       break;
-    case EscapeCommand::kNone:  // the rest never get here: feedByte drops them
+    case EscapeCommand::kRendition:  // done above
+    case EscapeCommand::kNone:       // the rest never get here: feedByte drops them
     case EscapeCommand::kStatusReport:
     case EscapeCommand::kPrivate:
     case EscapeCommand::kPositionReport:
@@ -540,37 +577,29 @@ void Interpreter::zeroPageBytes(std::int32_t from, std::int32_t count) {
 }
 
 // Values separated by ";", left to right. An empty piece counts as 0, a full
-// reset; an empty piece after a final ";" is never reached.
+// reset; an empty piece after a final ";" is never reached. The pieces'
+// effects are gathered first: the console's colour setters commute and the
+// last colour of each kind wins, so each is called at most once.
 void Interpreter::selectRendition(std::string_view parameterText) {
   const char* next = parameterText.data();
   const char* end = next + parameterText.size();
+  std::int8_t foreground = kKeepColour;
+  std::int8_t background = kKeepColour;
+  bool bold = bold_;
+  bool blink = blink_;
   do {
     const ParameterScan piece = scanParameter(next, end);
-    applyRendition(piece.value);
+    const RenditionEffect& effect = kRenditionOfValue[piece.value];
+    foreground = effect.foreground == kKeepColour ? foreground : effect.foreground;
+    background = effect.background == kKeepColour ? background : effect.background;
+    bold = (bold && effect.keepsBold) || effect.setsBold;
+    blink = (blink && effect.keepsBlink) || (effect.blinksWithIceColours && iceColours_);
     next = piece.stop == end ? end : piece.stop + 1;
   } while (next != end);
-}
-
-// Underline, reverse and the rest change nothing; bright foregrounds come
-// only from bold, bright backgrounds only from blink in a file with iCE
-// colours (elsewhere blink changes nothing).
-void Interpreter::applyRendition(std::uint8_t value) {
-  if (value == kResetRendition) {
-    console_.setForeground(kLightGrey);
-    console_.setBackground(kBlack);
-    bold_ = false;
-    blink_ = false;
-  } else if (value == kBoldRendition) {
-    bold_ = true;
-  } else if (value == kSlowBlinkRendition || value == kFastBlinkRendition) {
-    if (iceColours_) blink_ = true;
-  } else if (value == kBlinkOffRendition) {
-    blink_ = false;
-  } else if (value >= kFirstForeground && value < kFirstForeground + kAnsiColours) {
-    console_.setForeground(kColourMap.foreground[value - kFirstForeground]);
-  } else if (value >= kFirstBackground && value < kFirstBackground + kAnsiColours) {
-    console_.setBackground(kColourMap.background[value - kFirstBackground]);
-  }
+  bold_ = bold;
+  blink_ = blink;
+  if (foreground != kKeepColour) console_.setForeground(foreground);
+  if (background != kKeepColour) console_.setBackground(background);
 }
 
 void Interpreter::saveCursor() {

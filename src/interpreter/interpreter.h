@@ -137,7 +137,6 @@ class Interpreter {
   void erasePage();
   void eraseRowEnd();
   void selectRendition(std::string_view parameterText);
-  void applyRendition(std::uint8_t value);
   void saveCursor();
   void restoreCursor();
   void zeroPageBytes(std::int32_t from, std::int32_t count);
