@@ -80,10 +80,8 @@ using RenditionTable = std::array<RenditionEffect, 256>;
 
 constexpr RenditionTable makeRenditionTable() {
   RenditionTable table{};
-  table[kResetRendition] = {.foreground = kLightGrey,
-                            .background = kBlack,
-                            .keepsBold = false,
-                            .keepsBlink = false};
+  table[kResetRendition] = {
+      .foreground = kLightGrey, .background = kBlack, .keepsBold = false, .keepsBlink = false};
   table[kBoldRendition].setsBold = true;
   table[kSlowBlinkRendition].blinksWithIceColours = true;
   table[kFastBlinkRendition].blinksWithIceColours = true;
