@@ -16,6 +16,10 @@ namespace {
 
 #define ESC "\x1b"
 
+// Just outside the final bytes 0x40-0x7E.
+constexpr int kFirstFinalByteBelow = 0x3F;
+constexpr int kLastFinalByteAbove = 0x7F;
+
 struct SpanCase {
   const char* name;
   std::string text;
@@ -72,6 +76,14 @@ std::vector<SpanCase> spanCases() {
                                               "c" ESC "1;32m"
                                               "d"},
   };
+  // Every byte from below the final bytes to above them, ending ESC "[" at
+  // its third byte and later, then ESC "(" (where only a letter ends it).
+  std::string everyEnd;
+  for (int b = kFirstFinalByteBelow; b <= kLastFinalByteAbove; ++b) {
+    const char end = static_cast<char>(b);
+    everyEnd += ESC "[" + std::string(1, end) + "a" ESC "[12" + end + "b" ESC "(" + end + "c";
+  }
+  cases.push_back({"EveryFinalByte", everyEnd});
   // Sequences whose index wraps past 255 and overwrites the ESC, then end
   // in a final byte or a letter or are restarted by an ESC, at lengths
   // around the wrap.
