@@ -1,6 +1,9 @@
 #include "interpreter/interpreter.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
 
 namespace halfblock {
 
@@ -48,8 +51,8 @@ constexpr int kBytesClearedOnReset = kCollectorBytes - 1;
 // Parameter bytes start after the ESC and the byte that follows it.
 constexpr int kFirstParameterIndex = 2;
 
-constexpr int kBlack = 0;
-constexpr int kLightGrey = 7;
+constexpr std::int8_t kBlack = 0;
+constexpr std::int8_t kLightGrey = 7;
 constexpr std::uint8_t kResetRendition = 0;
 constexpr std::uint8_t kBoldRendition = 1;
 constexpr std::uint8_t kSlowBlinkRendition = 5;
@@ -59,6 +62,37 @@ constexpr std::string_view kIceColoursMode = "?33";
 constexpr std::uint8_t kFirstForeground = 30;
 constexpr std::uint8_t kFirstBackground = 40;
 constexpr std::uint8_t kAnsiColours = 8;
+
+// What one rendition value does to the colours and the flags. Underline,
+// reverse and the rest change nothing; bright foregrounds come only from
+// bold, bright backgrounds only from blink in a file with iCE colours
+// (elsewhere blink changes nothing).
+constexpr std::int8_t kKeepColour = -1;
+struct RenditionEffect {
+  std::int8_t foreground = kKeepColour;
+  std::int8_t background = kKeepColour;
+  bool keepsBold = true;
+  bool setsBold = false;
+  bool keepsBlink = true;
+  bool blinksWithIceColours = false;
+};
+using RenditionTable = std::array<RenditionEffect, 256>;
+
+constexpr RenditionTable makeRenditionTable() {
+  RenditionTable table{};
+  table[kResetRendition] = {
+      .foreground = kLightGrey, .background = kBlack, .keepsBold = false, .keepsBlink = false};
+  table[kBoldRendition].setsBold = true;
+  table[kSlowBlinkRendition].blinksWithIceColours = true;
+  table[kFastBlinkRendition].blinksWithIceColours = true;
+  table[kBlinkOffRendition].keepsBlink = false;
+  for (std::uint8_t k = 0; k < kAnsiColours; ++k) {
+    table[kFirstForeground + k].foreground = static_cast<std::int8_t>(kColourMap.foreground[k]);
+    table[kFirstBackground + k].background = static_cast<std::int8_t>(kColourMap.background[k]);
+  }
+  return table;
+}
+constexpr RenditionTable kRenditionOfValue = makeRenditionTable();
 
 constexpr char kSeparator = ';';
 constexpr char kBlank = ' ';
@@ -114,7 +148,22 @@ struct ParameterScan {
   const char* stop = nullptr;
 };
 
+constexpr bool isDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool endsParameter(const char* next, const char* end) {
+  return next == end || *next == kSeparator;
+}
+
 ParameterScan scanParameter(const char* next, const char* end) {
+  // Nearly every parameter is one or two plain digits, which cannot overflow.
+  if (next != end && isDecimalDigit(next[0])) {
+    const auto first = static_cast<std::uint8_t>(next[0] - '0');
+    if (endsParameter(next + 1, end)) return {first, next + 1};
+    if (isDecimalDigit(next[1]) && endsParameter(next + 2, end)) {
+      return {static_cast<std::uint8_t>(first * kDecimalBase + (next[1] - '0')), next + 2};
+    }
+  }
   while (next != end && *next == kBlank) ++next;
   bool negative = false;
   if (next != end && (*next == '+' || *next == '-')) negative = *next++ == '-';
@@ -149,6 +198,42 @@ std::int32_t placeValue(std::uint8_t value) {
 // Bytes that end a run of characters.
 constexpr bool breaksRun(std::uint8_t b) {
   return b == kEscape || b == kCarriageReturn || b == kLineFeed;
+}
+
+constexpr bool isFinalByte(std::uint8_t b) {
+  return b >= kFirstFinalByte && b <= kLastFinalByte;
+}
+
+// The top bit of every byte of `word` that is `b`, and no other bit: the
+// sums stay inside each byte.
+constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101u;
+constexpr std::uint64_t kLowBits = 0x7F7F'7F7F'7F7F'7F7Fu;
+constexpr std::uint64_t bytesEqualTo(std::uint64_t word, std::uint8_t b) {
+  const std::uint64_t x = word ^ (kEveryByte * b);
+  return ~(((x & kLowBits) + kLowBits) | x | kLowBits);
+}
+
+// Which byte of a word read from memory is the first one a mask marks.
+constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+std::size_t firstMarked(std::uint64_t mask) {
+  const int bit =
+      std::endian::native == std::endian::little ? std::countr_zero(mask) : std::countl_zero(mask);
+  return static_cast<std::size_t>(bit) / CHAR_BIT;
+}
+
+// How many bytes at the front of `bytes` are characters: eight at a time,
+// the first byte that ends the run found without a branch per byte.
+std::size_t runLength(std::span<const std::uint8_t> bytes) {
+  std::size_t count = 0;
+  for (; count + kWordBytes <= bytes.size(); count += kWordBytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + count, kWordBytes);
+    const std::uint64_t ends = bytesEqualTo(word, kEscape) | bytesEqualTo(word, kCarriageReturn) |
+                               bytesEqualTo(word, kLineFeed);
+    if (ends != 0) return count + firstMarked(ends);
+  }
+  while (count < bytes.size() && !breaksRun(bytes[count])) ++count;
+  return count;
 }
 
 }  // namespace
@@ -191,14 +276,46 @@ std::size_t Interpreter::feedBytes(std::span<const std::uint8_t> bytes) {
   std::size_t fed = 0;
   while (fed < bytes.size() && cursor_.position <= kPageBytes) {
     const std::uint8_t b = bytes[fed];
-    if (collector_.collecting || breaksRun(b)) {
-      feedByte(b);
+    if (b == kEscape || collector_.collecting) {
+      fed += collectSequence(bytes.subspan(fed));
+    } else if (breaksRun(b)) {
+      interpretByte(b);
       ++fed;
     } else {
       fed += writeRun(bytes.subspan(fed));
     }
   }
   return fed;
+}
+
+// The bytes at the front of `bytes` that feedByte would collect, up to and
+// including the one that completes the sequence: collectByte's rule, with
+// the index and the buffer held in registers. The position cannot change
+// before the sequence completes, so the load loop's bound needs no test.
+// Returns how many were collected.
+std::size_t Interpreter::collectSequence(std::span<const std::uint8_t> bytes) {
+  collector_.collecting = true;
+  std::uint8_t* buffer = collector_.buffer.data();
+  std::uint8_t index = collector_.index;
+  for (std::size_t count = 0; count < bytes.size(); ++count) {
+    const std::uint8_t b = bytes[count];
+    if (b == kEscape) index = 0;
+    buffer[index] = b;
+    // Every letter of a command is a final byte too, so one range test
+    // passes over the parameter bytes.
+    if (isFinalByte(b) && buffer[0] == kEscape) {
+      const EscapeCommand command = kCommandOfByte[b];
+      if (command != EscapeCommand::kNone ||
+          (index >= kFirstParameterIndex && buffer[1] == kControlSequenceMark)) {
+        collector_.index = index;
+        completeSequence(command);
+        return count + 1;
+      }
+    }
+    ++index;
+  }
+  collector_.index = index;
+  return bytes.size();
 }
 
 // The characters at the front of `bytes`, up to the first byte that ends a
@@ -208,23 +325,27 @@ std::size_t Interpreter::feedBytes(std::span<const std::uint8_t> bytes) {
 std::size_t Interpreter::writeRun(std::span<const std::uint8_t> bytes) {
   const std::int32_t first = cursor_.position;
   const auto withinPage = static_cast<std::size_t>((kPageBytes - first) / kCellBytes + 1);
-  const std::span<const std::uint8_t> candidates = bytes.first(std::min(bytes.size(), withinPage));
-  std::size_t count = 0;
-  while (count < candidates.size() && !breaksRun(candidates[count])) ++count;
+  const std::size_t count = runLength(bytes.first(std::min(bytes.size(), withinPage)));
   applyFlags();
   const TextAttribute attribute = console_.textAttribute();
-  // Only the Cells whose place lies on the page are stored; places are even.
   const std::int32_t last = first + static_cast<std::int32_t>(count - 1) * kCellBytes;
-  const std::int32_t from = std::max(first, 0);
-  const std::int32_t to = std::min(last, kLastCellOffset);
-  std::uint8_t* page = page_->data();
-  for (std::int32_t place = from; place <= to; place += kCellBytes) {
-    page[place] = candidates[static_cast<std::size_t>(place - first) / kCellBytes];
-    page[place + 1] = attribute;
-  }
+  // The cursor moves and folds before the Cells are stored, whose stores
+  // could alias it (see writeCharacter).
   cursor_.position = last + kCellBytes;
   cursor_.column = narrow(cursor_.column + static_cast<std::int32_t>(count));
   wrapCursor();
+  // Only the Cells whose place lies on the page are stored; places are even.
+  const std::int32_t from = std::max(first, 0);
+  const std::int32_t to = std::min(last, kLastCellOffset);
+  if (from <= to) {
+    const std::uint8_t* source = bytes.data() + (from - first) / kCellBytes;
+    std::uint8_t* cell = page_->data() + from;
+    const std::int32_t cells = (to - from) / kCellBytes + 1;
+    for (std::int32_t i = 0; i < cells; ++i) {
+      cell[i * kCellBytes] = source[i];
+      cell[i * kCellBytes + 1] = attribute;
+    }
+  }
   return count;
 }
 
@@ -319,6 +440,12 @@ void Interpreter::wrapCursor() {
 }
 
 void Interpreter::executeCommand(EscapeCommand command, std::string_view parameterText) {
+  // Most sequences in art are colour commands: one well-predicted test
+  // before the jump table.
+  if (command == EscapeCommand::kRendition) {
+    selectRendition(parameterText);
+    return;
+  }
   switch (command) {
     case EscapeCommand::kCursorUp:
     case EscapeCommand::kCursorDown:
@@ -336,9 +463,6 @@ void Interpreter::executeCommand(EscapeCommand command, std::string_view paramet
     case EscapeCommand::kEraseRowEnd:
       eraseRowEnd();
       break;
-    case EscapeCommand::kRendition:
-      selectRendition(parameterText);
-      break;
     case EscapeCommand::kSaveCursor:
       saveCursor();
       break;
@@ -351,7 +475,8 @@ void Interpreter::executeCommand(EscapeCommand command, std::string_view paramet
     case EscapeCommand::kResetMode:
       changeMode(parameterText, false);
       break;
-    case EscapeCommand::kNone:  // the rest never get here: feedByte drops them
+    case EscapeCommand::kRendition:  // done above
+    case EscapeCommand::kNone:       // the rest never get here: feedByte drops them
     case EscapeCommand::kStatusReport:
     case EscapeCommand::kPrivate:
     case EscapeCommand::kPositionReport:
@@ -450,37 +575,29 @@ void Interpreter::zeroPageBytes(std::int32_t from, std::int32_t count) {
 }
 
 // Values separated by ";", left to right. An empty piece counts as 0, a full
-// reset; an empty piece after a final ";" is never reached.
+// reset; an empty piece after a final ";" is never reached. The pieces'
+// effects are gathered first: the console's colour setters commute and the
+// last colour of each kind wins, so each is called at most once.
 void Interpreter::selectRendition(std::string_view parameterText) {
   const char* next = parameterText.data();
   const char* end = next + parameterText.size();
+  std::int8_t foreground = kKeepColour;
+  std::int8_t background = kKeepColour;
+  bool bold = bold_;
+  bool blink = blink_;
   do {
     const ParameterScan piece = scanParameter(next, end);
-    applyRendition(piece.value);
+    const RenditionEffect& effect = kRenditionOfValue[piece.value];
+    foreground = effect.foreground == kKeepColour ? foreground : effect.foreground;
+    background = effect.background == kKeepColour ? background : effect.background;
+    bold = (bold && effect.keepsBold) || effect.setsBold;
+    blink = (blink && effect.keepsBlink) || (effect.blinksWithIceColours && iceColours_);
     next = piece.stop == end ? end : piece.stop + 1;
   } while (next != end);
-}
-
-// Underline, reverse and the rest change nothing; bright foregrounds come
-// only from bold, bright backgrounds only from blink in a file with iCE
-// colours (elsewhere blink changes nothing).
-void Interpreter::applyRendition(std::uint8_t value) {
-  if (value == kResetRendition) {
-    console_.setForeground(kLightGrey);
-    console_.setBackground(kBlack);
-    bold_ = false;
-    blink_ = false;
-  } else if (value == kBoldRendition) {
-    bold_ = true;
-  } else if (value == kSlowBlinkRendition || value == kFastBlinkRendition) {
-    if (iceColours_) blink_ = true;
-  } else if (value == kBlinkOffRendition) {
-    blink_ = false;
-  } else if (value >= kFirstForeground && value < kFirstForeground + kAnsiColours) {
-    console_.setForeground(kColourMap.foreground[value - kFirstForeground]);
-  } else if (value >= kFirstBackground && value < kFirstBackground + kAnsiColours) {
-    console_.setBackground(kColourMap.background[value - kFirstBackground]);
-  }
+  bold_ = bold;
+  blink_ = blink;
+  if (foreground != kKeepColour) console_.setForeground(foreground);
+  if (background != kKeepColour) console_.setBackground(background);
 }
 
 void Interpreter::saveCursor() {

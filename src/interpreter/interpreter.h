@@ -116,6 +116,7 @@ class Interpreter {
  private:
   void collectByte(std::uint8_t b);
   bool endsControlSequence(std::uint8_t b) const;
+  std::size_t collectSequence(std::span<const std::uint8_t> bytes);
   void completeSequence(EscapeCommand command);
   void interpretByte(std::uint8_t b);
   std::size_t writeRun(std::span<const std::uint8_t> bytes);
@@ -136,7 +137,6 @@ class Interpreter {
   void erasePage();
   void eraseRowEnd();
   void selectRendition(std::string_view parameterText);
-  void applyRendition(std::uint8_t value);
   void saveCursor();
   void restoreCursor();
   void zeroPageBytes(std::int32_t from, std::int32_t count);

@@ -1,6 +1,8 @@
 // feedBytes against feedByte on the cases where a span could go its own way:
 // runs that fold, start off the page or cross the load's bound, flags
-// applied once per run, unfinished sequences and parameter edge values.
+// applied once per run, sequences collected in one loop (cut anywhere,
+// restarted by ESC, wrapping the collector's index), colour commands
+// gathered into one change and parameter edge values.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,10 @@ namespace halfblock {
 namespace {
 
 #define ESC "\x1b"
+
+// Just outside the final bytes 0x40-0x7E.
+constexpr int kFirstFinalByteBelow = 0x3F;
+constexpr int kLastFinalByteAbove = 0x7F;
 
 struct SpanCase {
   const char* name;
@@ -48,7 +54,46 @@ std::vector<SpanCase> spanCases() {
        true},
       {"ThreeHundredBytesWithoutFinal", ESC "[" + std::string(300, '1') + "after"},
       {"LineEndsBetweenRuns", "ab\r\ncd\n\ref\r\r\n\ngh"},
+      {"ColourSequencesBackToBack", ESC "[0;1;37;44m"
+                                        "ab" ESC "[44;0m" ESC "[1;0m"
+                                        "c" ESC "[31;5;42;1m" ESC "[1;31;42;5;33;44m"
+                                        "d" ESC "[m" ESC "[;m"
+                                        "e"},
+      {"ColourSequencesWithIceColours",
+       ESC "[0;5;37;44m"
+           "ab" ESC "[5;0m"
+           "c" ESC "[0;5m" ESC "[6;25;5m"
+           "d" ESC "[?33l"
+           "e" ESC "[5m" ESC "[?33h" ESC "[5m"
+           "f",
+       true},
+      {"EscapeInsideSequences", ESC "[1;3" ESC "[32mx" ESC "[" ESC ESC "[1mz" ESC ESC "[Ky" ESC},
+      {"OtherFinalBytes", ESC "[@a" ESC "[!xb" ESC "[6nc" ESC "[pd" ESC "[1;1Re" ESC "[~f" ESC
+                              "[2Jg" ESC "[3;4fh" ESC "[Ki"},
+      {"SequencesNotStartingWithBracket", ESC "(1;2@xm"
+                                              "a" ESC "A"
+                                              "b" ESC "]0;title\x07m"
+                                              "c" ESC "1;32m"
+                                              "d"},
   };
+  // Every byte from below the final bytes to above them, ending ESC "[" at
+  // its third byte and later, then ESC "(" (where only a letter ends it).
+  std::string everyEnd;
+  for (int b = kFirstFinalByteBelow; b <= kLastFinalByteAbove; ++b) {
+    const char end = static_cast<char>(b);
+    everyEnd += ESC "[" + std::string(1, end) + "a" ESC "[12" + end + "b" ESC "(" + end + "c";
+  }
+  cases.push_back({"EveryFinalByte", everyEnd});
+  // Sequences whose index wraps past 255 and overwrites the ESC, then end
+  // in a final byte or a letter or are restarted by an ESC, at lengths
+  // around the wrap.
+  for (const std::size_t length : {252u, 253u, 254u, 255u, 256u, 300u, 600u}) {
+    const std::string digits(length, '7');
+    const std::string separators(length, ';');
+    cases.push_back({"OverlongSequence", ESC "[" + digits + "@m" ESC "(" + separators +
+                                             ESC "[1mafter" ESC "(" + separators + "Hx" ESC "[" +
+                                             digits + ESC "[32my"});
+  }
   for (const char* parameter :
        {"4294967295", "2147483648", "-2147483648", "$FF", "$", " 5", "5 ", "--5", "1;", ";1"}) {
     cases.push_back({"Parameter", sgrWith(parameter)});
