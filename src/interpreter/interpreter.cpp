@@ -93,12 +93,15 @@ constexpr RenditionTable makeRenditionTable() {
   return table;
 }
 constexpr RenditionTable kRenditionOfValue = makeRenditionTable();
+constexpr std::uint8_t kRenditionLetter = 'm';
 
 constexpr char kSeparator = ';';
 constexpr char kBlank = ' ';
 constexpr char kHexMark = '$';
 constexpr std::uint32_t kLargestPositive = 2147483647u;
 constexpr std::uint32_t kLargestNegative = 2147483648u;
+// ESC "[", the parameter bytes the executor sees, the final byte.
+constexpr std::size_t kLongestColourSequence = kFirstParameterIndex + kParameterBytes + 1;
 
 using CommandTable = std::array<EscapeCommand, 256>;
 
@@ -238,6 +241,23 @@ std::size_t runLength(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+// The colours and flags of a colour command as its values are read: the
+// console's colour setters commute and the last colour of each kind wins,
+// so each is called once at the end at most.
+struct Rendition {
+  std::int8_t foreground = kKeepColour;
+  std::int8_t background = kKeepColour;
+  bool bold = false;
+  bool blink = false;
+
+  void add(const RenditionEffect& effect, bool iceColours) {
+    foreground = effect.foreground == kKeepColour ? foreground : effect.foreground;
+    background = effect.background == kKeepColour ? background : effect.background;
+    bold = (bold && effect.keepsBold) || effect.setsBold;
+    blink = (blink && effect.keepsBlink) || (effect.blinksWithIceColours && iceColours);
+  }
+};
+
 std::uint8_t parameterValue(std::string_view text) {
   return wholeValue(text.data(), text.data() + text.size());
 }
@@ -276,7 +296,10 @@ std::size_t Interpreter::feedBytes(std::span<const std::uint8_t> bytes) {
   std::size_t fed = 0;
   while (fed < bytes.size() && cursor_.position <= kPageBytes) {
     const std::uint8_t b = bytes[fed];
-    if (b == kEscape || collector_.collecting) {
+    if (b == kEscape) {
+      const std::size_t taken = colourSequence(bytes.subspan(fed));
+      fed += taken != 0 ? taken : collectSequence(bytes.subspan(fed));
+    } else if (collector_.collecting) {
       fed += collectSequence(bytes.subspan(fed));
     } else if (breaksRun(b)) {
       interpretByte(b);
@@ -575,29 +598,74 @@ void Interpreter::zeroPageBytes(std::int32_t from, std::int32_t count) {
 }
 
 // Values separated by ";", left to right. An empty piece counts as 0, a full
-// reset; an empty piece after a final ";" is never reached. The pieces'
-// effects are gathered first: the console's colour setters commute and the
-// last colour of each kind wins, so each is called at most once.
+// reset; an empty piece after a final ";" is never reached.
 void Interpreter::selectRendition(std::string_view parameterText) {
   const char* next = parameterText.data();
   const char* end = next + parameterText.size();
-  std::int8_t foreground = kKeepColour;
-  std::int8_t background = kKeepColour;
-  bool bold = bold_;
-  bool blink = blink_;
+  Rendition rendition = startRendition();
   do {
     const ParameterScan piece = scanParameter(next, end);
-    const RenditionEffect& effect = kRenditionOfValue[piece.value];
-    foreground = effect.foreground == kKeepColour ? foreground : effect.foreground;
-    background = effect.background == kKeepColour ? background : effect.background;
-    bold = (bold && effect.keepsBold) || effect.setsBold;
-    blink = (blink && effect.keepsBlink) || (effect.blinksWithIceColours && iceColours_);
+    rendition.add(kRenditionOfValue[piece.value], iceColours_);
     next = piece.stop == end ? end : piece.stop + 1;
   } while (next != end);
-  bold_ = bold;
-  blink_ = blink;
-  if (foreground != kKeepColour) console_.setForeground(foreground);
-  if (background != kKeepColour) console_.setBackground(background);
+  finishRendition(rendition);
+}
+
+Rendition Interpreter::startRendition() const {
+  return {.bold = bold_, .blink = blink_};
+}
+
+void Interpreter::finishRendition(const Rendition& rendition) {
+  bold_ = rendition.bold;
+  blink_ = rendition.blink;
+  if (rendition.foreground != kKeepColour) console_.setForeground(rendition.foreground);
+  if (rendition.background != kKeepColour) console_.setBackground(rendition.background);
+}
+
+// A colour sequence made of decimal digits and ";" only, whole in `bytes`
+// and no longer than the parameter bytes the executor sees, read and
+// applied in one pass over the text, with the collector left as collecting
+// it leaves it. Returns how many bytes it took: 0 for any other sequence,
+// which takes the general path (the bytes stored so far are the very bytes
+// that path stores again).
+std::size_t Interpreter::colourSequence(std::span<const std::uint8_t> bytes) {
+  const std::size_t longest = std::min(bytes.size(), kLongestColourSequence);
+  if (longest <= kFirstParameterIndex || bytes[1] != kControlSequenceMark) return 0;
+  std::uint8_t* buffer = collector_.buffer.data();
+  buffer[0] = kEscape;
+  buffer[1] = kControlSequenceMark;
+  Rendition rendition = startRendition();
+  std::uint64_t magnitude = 0;  // at most 10 digits: no overflow
+  bool digits = false;
+  bool separated = false;
+  for (std::size_t count = kFirstParameterIndex; count < longest; ++count) {
+    const std::uint8_t b = bytes[count];
+    if (isDecimalDigit(static_cast<char>(b))) {
+      buffer[count] = b;
+      magnitude = magnitude * kDecimalBase + (b - '0');
+      digits = true;
+      continue;
+    }
+    const bool ends = b == kRenditionLetter;
+    if (!ends && b != kSeparator) return 0;
+    buffer[count] = b;
+    // An empty piece is 0, but not the one after a final ";".
+    if (digits || !ends || !separated) {
+      const std::uint8_t value =
+          magnitude > kLargestPositive ? 0 : static_cast<std::uint8_t>(magnitude);
+      rendition.add(kRenditionOfValue[value], iceColours_);
+    }
+    if (ends) {
+      finishRendition(rendition);
+      collector_.index = 0;
+      collector_.collecting = false;
+      return count + 1;
+    }
+    magnitude = 0;
+    digits = false;
+    separated = true;
+  }
+  return 0;
 }
 
 void Interpreter::saveCursor() {
