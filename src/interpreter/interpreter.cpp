@@ -239,6 +239,57 @@ std::size_t runLength(std::span<const std::uint8_t> bytes) {
   return count;
 }
 
+// The Cells of four characters read at `source`, stored at `cell` in one
+// word: each character beside the attribute (little-endian order).
+constexpr std::size_t kCellsPerWord = kWordBytes / kCellBytes;
+constexpr std::uint64_t kEveryCell = 0x0001'0001'0001'0001u;
+void storeFourCells(std::uint8_t* cell, const std::uint8_t* source, std::uint64_t attributes) {
+  std::uint32_t four = 0;
+  std::memcpy(&four, source, sizeof four);
+  std::uint64_t cells = four;
+  cells = (cells | (cells << 16)) & 0x0000'FFFF'0000'FFFFu;
+  cells = ((cells | (cells << 8)) & (kEveryCell * 0xFF)) | attributes;
+  std::memcpy(cell, &cells, sizeof cells);
+}
+
+void storeTwoCells(std::uint8_t* cell, const std::uint8_t* source, std::uint32_t attributes) {
+  std::uint16_t two = 0;
+  std::memcpy(&two, source, sizeof two);
+  std::uint32_t cells = two;
+  cells = ((cells | (cells << 8)) & 0x00FF'00FFu) | attributes;
+  std::memcpy(cell, &cells, sizeof cells);
+}
+
+// The Cells of `count` characters (at least one) from `source` on. Runs in
+// art are short and of every length, so the stores are whole words that
+// may overlap, with one test of the length for the short ones rather than
+// a loop whose end the processor cannot foresee.
+void storeCells(std::uint8_t* cell, const std::uint8_t* source, std::int32_t count,
+                TextAttribute attribute) {
+  const auto cells = static_cast<std::size_t>(count);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (cells >= kCellsPerWord) {
+      const std::uint64_t attributes = kEveryCell * attribute << CHAR_BIT;
+      for (std::size_t i = 0; i + kCellsPerWord < cells; i += kCellsPerWord) {
+        storeFourCells(cell + i * kCellBytes, source + i, attributes);
+      }
+      const std::size_t last = cells - kCellsPerWord;
+      storeFourCells(cell + last * kCellBytes, source + last, attributes);
+      return;
+    }
+    if (cells >= 2) {
+      const auto attributes = static_cast<std::uint32_t>(kEveryCell * attribute << CHAR_BIT);
+      storeTwoCells(cell, source, attributes);
+      storeTwoCells(cell + (cells - 2) * kCellBytes, source + cells - 2, attributes);
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < cells; ++i) {
+    cell[i * kCellBytes] = source[i];
+    cell[i * kCellBytes + 1] = attribute;
+  }
+}
+
 }  // namespace
 
 // The colours and flags of a colour command as its values are read: the
@@ -362,12 +413,7 @@ std::size_t Interpreter::writeRun(std::span<const std::uint8_t> bytes) {
   const std::int32_t to = std::min(last, kLastCellOffset);
   if (from <= to) {
     const std::uint8_t* source = bytes.data() + (from - first) / kCellBytes;
-    std::uint8_t* cell = page_->data() + from;
-    const std::int32_t cells = (to - from) / kCellBytes + 1;
-    for (std::int32_t i = 0; i < cells; ++i) {
-      cell[i * kCellBytes] = source[i];
-      cell[i * kCellBytes + 1] = attribute;
-    }
+    storeCells(page_->data() + from, source, (to - from) / kCellBytes + 1, attribute);
   }
   return count;
 }

@@ -152,6 +152,20 @@ std::vector<SpanCase> spanCases() {
                          "j",
                      iceColours});
   }
+  // Runs of every short length, each in its own colour over older Cells,
+  // in the middle of the page and ending at its last Cell.
+  std::string everyLength = std::string(400, 'o');
+  std::string everyLengthAtTheEnd = LAST_ROW + std::string(80, 'o');
+  for (int length = 1; length <= 12; ++length) {
+    std::string run;
+    for (int i = 0; i < length; ++i) run += static_cast<char>('a' + i);
+    const std::string colour = ESC "[3" + std::to_string(length % 8) + "m";
+    everyLength += ESC "[1;" + std::to_string(length * 3) + "H" + colour + run;
+    everyLengthAtTheEnd +=
+        ESC "[80D" ESC "[" + std::to_string(kScreenColumns - length) + "C" + colour + run;
+  }
+  cases.push_back({"RunsOfEveryLength", everyLength});
+  cases.push_back({"RunsOfEveryLengthEndingThePage", everyLengthAtTheEnd});
   return cases;
 }
 
