@@ -681,6 +681,8 @@ std::size_t Interpreter::colourSequence(std::span<const std::uint8_t> bytes) {
   buffer[0] = kEscape;
   buffer[1] = kControlSequenceMark;
   Rendition rendition = startRendition();
+  // Held apart: the collector's stores could alias the member.
+  const bool iceColours = iceColours_;
   std::uint64_t magnitude = 0;  // at most 10 digits: no overflow
   bool digits = false;
   bool separated = false;
@@ -699,7 +701,7 @@ std::size_t Interpreter::colourSequence(std::span<const std::uint8_t> bytes) {
     if (digits || !ends || !separated) {
       const std::uint8_t value =
           magnitude > kLargestPositive ? 0 : static_cast<std::uint8_t>(magnitude);
-      rendition.add(kRenditionOfValue[value], iceColours_);
+      rendition.add(kRenditionOfValue[value], iceColours);
     }
     if (ends) {
       finishRendition(rendition);
