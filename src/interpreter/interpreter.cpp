@@ -67,25 +67,28 @@ constexpr std::uint8_t kAnsiColours = 8;
 // reverse and the rest change nothing; bright foregrounds come only from
 // bold, bright backgrounds only from blink in a file with iCE colours
 // (elsewhere blink changes nothing).
+// The flags are bits of one byte, so that a value's effect on them is a
+// mask of the bits kept and the bits set.
 constexpr std::int8_t kKeepColour = -1;
+constexpr std::uint8_t kBoldFlagBit = 1;
+constexpr std::uint8_t kBlinkFlagBit = 2;
+constexpr std::uint8_t kBothFlags = kBoldFlagBit | kBlinkFlagBit;
 struct RenditionEffect {
   std::int8_t foreground = kKeepColour;
   std::int8_t background = kKeepColour;
-  bool keepsBold = true;
-  bool setsBold = false;
-  bool keepsBlink = true;
-  bool blinksWithIceColours = false;
+  std::uint8_t keepsFlags = kBothFlags;
+  std::uint8_t setsFlags = 0;
+  std::uint8_t setsWithIceColours = 0;
 };
 using RenditionTable = std::array<RenditionEffect, 256>;
 
 constexpr RenditionTable makeRenditionTable() {
   RenditionTable table{};
-  table[kResetRendition] = {
-      .foreground = kLightGrey, .background = kBlack, .keepsBold = false, .keepsBlink = false};
-  table[kBoldRendition].setsBold = true;
-  table[kSlowBlinkRendition].blinksWithIceColours = true;
-  table[kFastBlinkRendition].blinksWithIceColours = true;
-  table[kBlinkOffRendition].keepsBlink = false;
+  table[kResetRendition] = {.foreground = kLightGrey, .background = kBlack, .keepsFlags = 0};
+  table[kBoldRendition].setsFlags = kBoldFlagBit;
+  table[kSlowBlinkRendition].setsWithIceColours = kBlinkFlagBit;
+  table[kFastBlinkRendition].setsWithIceColours = kBlinkFlagBit;
+  table[kBlinkOffRendition].keepsFlags = kBoldFlagBit;
   for (std::uint8_t k = 0; k < kAnsiColours; ++k) {
     table[kFirstForeground + k].foreground = static_cast<std::int8_t>(kColourMap.foreground[k]);
     table[kFirstBackground + k].background = static_cast<std::int8_t>(kColourMap.background[k]);
@@ -298,14 +301,14 @@ void storeCells(std::uint8_t* cell, const std::uint8_t* source, std::int32_t cou
 struct Rendition {
   std::int8_t foreground = kKeepColour;
   std::int8_t background = kKeepColour;
-  bool bold = false;
-  bool blink = false;
+  std::uint8_t flags = 0;
+  std::uint8_t iceColours = 0;  // every bit when they are on
 
-  void add(const RenditionEffect& effect, bool iceColours) {
+  void add(const RenditionEffect& effect) {
     foreground = effect.foreground == kKeepColour ? foreground : effect.foreground;
     background = effect.background == kKeepColour ? background : effect.background;
-    bold = (bold && effect.keepsBold) || effect.setsBold;
-    blink = (blink && effect.keepsBlink) || (effect.blinksWithIceColours && iceColours);
+    flags =
+        (flags & effect.keepsFlags) | effect.setsFlags | (effect.setsWithIceColours & iceColours);
   }
 };
 
@@ -651,19 +654,21 @@ void Interpreter::selectRendition(std::string_view parameterText) {
   Rendition rendition = startRendition();
   do {
     const ParameterScan piece = scanParameter(next, end);
-    rendition.add(kRenditionOfValue[piece.value], iceColours_);
+    rendition.add(kRenditionOfValue[piece.value]);
     next = piece.stop == end ? end : piece.stop + 1;
   } while (next != end);
   finishRendition(rendition);
 }
 
 Rendition Interpreter::startRendition() const {
-  return {.bold = bold_, .blink = blink_};
+  return {
+      .flags = static_cast<std::uint8_t>((bold_ ? kBoldFlagBit : 0) | (blink_ ? kBlinkFlagBit : 0)),
+      .iceColours = static_cast<std::uint8_t>(iceColours_ ? 0xFF : 0)};
 }
 
 void Interpreter::finishRendition(const Rendition& rendition) {
-  bold_ = rendition.bold;
-  blink_ = rendition.blink;
+  bold_ = (rendition.flags & kBoldFlagBit) != 0;
+  blink_ = (rendition.flags & kBlinkFlagBit) != 0;
   if (rendition.foreground != kKeepColour) console_.setForeground(rendition.foreground);
   if (rendition.background != kKeepColour) console_.setBackground(rendition.background);
 }
@@ -680,9 +685,8 @@ std::size_t Interpreter::colourSequence(std::span<const std::uint8_t> bytes) {
   std::uint8_t* buffer = collector_.buffer.data();
   buffer[0] = kEscape;
   buffer[1] = kControlSequenceMark;
+  // Held in a register: the collector's stores could alias the members.
   Rendition rendition = startRendition();
-  // Held apart: the collector's stores could alias the member.
-  const bool iceColours = iceColours_;
   std::uint64_t magnitude = 0;  // at most 10 digits: no overflow
   bool digits = false;
   bool separated = false;
@@ -701,7 +705,7 @@ std::size_t Interpreter::colourSequence(std::span<const std::uint8_t> bytes) {
     if (digits || !ends || !separated) {
       const std::uint8_t value =
           magnitude > kLargestPositive ? 0 : static_cast<std::uint8_t>(magnitude);
-      rendition.add(kRenditionOfValue[value], iceColours);
+      rendition.add(kRenditionOfValue[value]);
     }
     if (ends) {
       finishRendition(rendition);
