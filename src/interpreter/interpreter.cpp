@@ -67,25 +67,28 @@ constexpr std::uint8_t kAnsiColours = 8;
 // reverse and the rest change nothing; bright foregrounds come only from
 // bold, bright backgrounds only from blink in a file with iCE colours
 // (elsewhere blink changes nothing).
+// The flags are bits of one byte, so that a value's effect on them is a
+// mask of the bits kept and the bits set.
 constexpr std::int8_t kKeepColour = -1;
+constexpr std::uint8_t kBoldFlagBit = 1;
+constexpr std::uint8_t kBlinkFlagBit = 2;
+constexpr std::uint8_t kBothFlags = kBoldFlagBit | kBlinkFlagBit;
 struct RenditionEffect {
   std::int8_t foreground = kKeepColour;
   std::int8_t background = kKeepColour;
-  bool keepsBold = true;
-  bool setsBold = false;
-  bool keepsBlink = true;
-  bool blinksWithIceColours = false;
+  std::uint8_t keepsFlags = kBothFlags;
+  std::uint8_t setsFlags = 0;
+  std::uint8_t setsWithIceColours = 0;
 };
 using RenditionTable = std::array<RenditionEffect, 256>;
 
 constexpr RenditionTable makeRenditionTable() {
   RenditionTable table{};
-  table[kResetRendition] = {
-      .foreground = kLightGrey, .background = kBlack, .keepsBold = false, .keepsBlink = false};
-  table[kBoldRendition].setsBold = true;
-  table[kSlowBlinkRendition].blinksWithIceColours = true;
-  table[kFastBlinkRendition].blinksWithIceColours = true;
-  table[kBlinkOffRendition].keepsBlink = false;
+  table[kResetRendition] = {.foreground = kLightGrey, .background = kBlack, .keepsFlags = 0};
+  table[kBoldRendition].setsFlags = kBoldFlagBit;
+  table[kSlowBlinkRendition].setsWithIceColours = kBlinkFlagBit;
+  table[kFastBlinkRendition].setsWithIceColours = kBlinkFlagBit;
+  table[kBlinkOffRendition].keepsFlags = kBoldFlagBit;
   for (std::uint8_t k = 0; k < kAnsiColours; ++k) {
     table[kFirstForeground + k].foreground = static_cast<std::int8_t>(kColourMap.foreground[k]);
     table[kFirstBackground + k].background = static_cast<std::int8_t>(kColourMap.background[k]);
@@ -93,12 +96,15 @@ constexpr RenditionTable makeRenditionTable() {
   return table;
 }
 constexpr RenditionTable kRenditionOfValue = makeRenditionTable();
+constexpr std::uint8_t kRenditionLetter = 'm';
 
 constexpr char kSeparator = ';';
 constexpr char kBlank = ' ';
 constexpr char kHexMark = '$';
 constexpr std::uint32_t kLargestPositive = 2147483647u;
 constexpr std::uint32_t kLargestNegative = 2147483648u;
+// ESC "[", the parameter bytes the executor sees, the final byte.
+constexpr std::size_t kLongestColourSequence = kFirstParameterIndex + kParameterBytes + 1;
 
 using CommandTable = std::array<EscapeCommand, 256>;
 
@@ -236,7 +242,75 @@ std::size_t runLength(std::span<const std::uint8_t> bytes) {
   return count;
 }
 
+// The Cells of four characters read at `source`, stored at `cell` in one
+// word: each character beside the attribute (little-endian order).
+constexpr std::size_t kCellsPerWord = kWordBytes / kCellBytes;
+constexpr std::uint64_t kEveryCell = 0x0001'0001'0001'0001u;
+void storeFourCells(std::uint8_t* cell, const std::uint8_t* source, std::uint64_t attributes) {
+  std::uint32_t four = 0;
+  std::memcpy(&four, source, sizeof four);
+  std::uint64_t cells = four;
+  cells = (cells | (cells << 16)) & 0x0000'FFFF'0000'FFFFu;
+  cells = ((cells | (cells << 8)) & (kEveryCell * 0xFF)) | attributes;
+  std::memcpy(cell, &cells, sizeof cells);
+}
+
+void storeTwoCells(std::uint8_t* cell, const std::uint8_t* source, std::uint32_t attributes) {
+  std::uint16_t two = 0;
+  std::memcpy(&two, source, sizeof two);
+  std::uint32_t cells = two;
+  cells = ((cells | (cells << 8)) & 0x00FF'00FFu) | attributes;
+  std::memcpy(cell, &cells, sizeof cells);
+}
+
+// The Cells of `count` characters (at least one) from `source` on. Runs in
+// art are short and of every length, so the stores are whole words that
+// may overlap, with one test of the length for the short ones rather than
+// a loop whose end the processor cannot foresee.
+void storeCells(std::uint8_t* cell, const std::uint8_t* source, std::int32_t count,
+                TextAttribute attribute) {
+  const auto cells = static_cast<std::size_t>(count);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (cells >= kCellsPerWord) {
+      const std::uint64_t attributes = kEveryCell * attribute << CHAR_BIT;
+      for (std::size_t i = 0; i + kCellsPerWord < cells; i += kCellsPerWord) {
+        storeFourCells(cell + i * kCellBytes, source + i, attributes);
+      }
+      const std::size_t last = cells - kCellsPerWord;
+      storeFourCells(cell + last * kCellBytes, source + last, attributes);
+      return;
+    }
+    if (cells >= 2) {
+      const auto attributes = static_cast<std::uint32_t>(kEveryCell * attribute << CHAR_BIT);
+      storeTwoCells(cell, source, attributes);
+      storeTwoCells(cell + (cells - 2) * kCellBytes, source + cells - 2, attributes);
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < cells; ++i) {
+    cell[i * kCellBytes] = source[i];
+    cell[i * kCellBytes + 1] = attribute;
+  }
+}
+
 }  // namespace
+
+// The colours and flags of a colour command as its values are read: the
+// console's colour setters commute and the last colour of each kind wins,
+// so each is called once at the end at most.
+struct Rendition {
+  std::int8_t foreground = kKeepColour;
+  std::int8_t background = kKeepColour;
+  std::uint8_t flags = 0;
+  std::uint8_t iceColours = 0;  // every bit when they are on
+
+  void add(const RenditionEffect& effect) {
+    foreground = effect.foreground == kKeepColour ? foreground : effect.foreground;
+    background = effect.background == kKeepColour ? background : effect.background;
+    flags =
+        (flags & effect.keepsFlags) | effect.setsFlags | (effect.setsWithIceColours & iceColours);
+  }
+};
 
 std::uint8_t parameterValue(std::string_view text) {
   return wholeValue(text.data(), text.data() + text.size());
@@ -276,7 +350,10 @@ std::size_t Interpreter::feedBytes(std::span<const std::uint8_t> bytes) {
   std::size_t fed = 0;
   while (fed < bytes.size() && cursor_.position <= kPageBytes) {
     const std::uint8_t b = bytes[fed];
-    if (b == kEscape || collector_.collecting) {
+    if (b == kEscape) {
+      const std::size_t taken = colourSequence(bytes.subspan(fed));
+      fed += taken != 0 ? taken : collectSequence(bytes.subspan(fed));
+    } else if (collector_.collecting) {
       fed += collectSequence(bytes.subspan(fed));
     } else if (breaksRun(b)) {
       interpretByte(b);
@@ -339,12 +416,7 @@ std::size_t Interpreter::writeRun(std::span<const std::uint8_t> bytes) {
   const std::int32_t to = std::min(last, kLastCellOffset);
   if (from <= to) {
     const std::uint8_t* source = bytes.data() + (from - first) / kCellBytes;
-    std::uint8_t* cell = page_->data() + from;
-    const std::int32_t cells = (to - from) / kCellBytes + 1;
-    for (std::int32_t i = 0; i < cells; ++i) {
-      cell[i * kCellBytes] = source[i];
-      cell[i * kCellBytes + 1] = attribute;
-    }
+    storeCells(page_->data() + from, source, (to - from) / kCellBytes + 1, attribute);
   }
   return count;
 }
@@ -575,29 +647,77 @@ void Interpreter::zeroPageBytes(std::int32_t from, std::int32_t count) {
 }
 
 // Values separated by ";", left to right. An empty piece counts as 0, a full
-// reset; an empty piece after a final ";" is never reached. The pieces'
-// effects are gathered first: the console's colour setters commute and the
-// last colour of each kind wins, so each is called at most once.
+// reset; an empty piece after a final ";" is never reached.
 void Interpreter::selectRendition(std::string_view parameterText) {
   const char* next = parameterText.data();
   const char* end = next + parameterText.size();
-  std::int8_t foreground = kKeepColour;
-  std::int8_t background = kKeepColour;
-  bool bold = bold_;
-  bool blink = blink_;
+  Rendition rendition = startRendition();
   do {
     const ParameterScan piece = scanParameter(next, end);
-    const RenditionEffect& effect = kRenditionOfValue[piece.value];
-    foreground = effect.foreground == kKeepColour ? foreground : effect.foreground;
-    background = effect.background == kKeepColour ? background : effect.background;
-    bold = (bold && effect.keepsBold) || effect.setsBold;
-    blink = (blink && effect.keepsBlink) || (effect.blinksWithIceColours && iceColours_);
+    rendition.add(kRenditionOfValue[piece.value]);
     next = piece.stop == end ? end : piece.stop + 1;
   } while (next != end);
-  bold_ = bold;
-  blink_ = blink;
-  if (foreground != kKeepColour) console_.setForeground(foreground);
-  if (background != kKeepColour) console_.setBackground(background);
+  finishRendition(rendition);
+}
+
+Rendition Interpreter::startRendition() const {
+  return {
+      .flags = static_cast<std::uint8_t>((bold_ ? kBoldFlagBit : 0) | (blink_ ? kBlinkFlagBit : 0)),
+      .iceColours = static_cast<std::uint8_t>(iceColours_ ? 0xFF : 0)};
+}
+
+void Interpreter::finishRendition(const Rendition& rendition) {
+  bold_ = (rendition.flags & kBoldFlagBit) != 0;
+  blink_ = (rendition.flags & kBlinkFlagBit) != 0;
+  if (rendition.foreground != kKeepColour) console_.setForeground(rendition.foreground);
+  if (rendition.background != kKeepColour) console_.setBackground(rendition.background);
+}
+
+// A colour sequence made of decimal digits and ";" only, whole in `bytes`
+// and no longer than the parameter bytes the executor sees, read and
+// applied in one pass over the text, with the collector left as collecting
+// it leaves it. Returns how many bytes it took: 0 for any other sequence,
+// which takes the general path (the bytes stored so far are the very bytes
+// that path stores again).
+std::size_t Interpreter::colourSequence(std::span<const std::uint8_t> bytes) {
+  const std::size_t longest = std::min(bytes.size(), kLongestColourSequence);
+  if (longest <= kFirstParameterIndex || bytes[1] != kControlSequenceMark) return 0;
+  std::uint8_t* buffer = collector_.buffer.data();
+  buffer[0] = kEscape;
+  buffer[1] = kControlSequenceMark;
+  // Held in a register: the collector's stores could alias the members.
+  Rendition rendition = startRendition();
+  std::uint64_t magnitude = 0;  // at most 10 digits: no overflow
+  bool digits = false;
+  bool separated = false;
+  for (std::size_t count = kFirstParameterIndex; count < longest; ++count) {
+    const std::uint8_t b = bytes[count];
+    if (isDecimalDigit(static_cast<char>(b))) {
+      buffer[count] = b;
+      magnitude = magnitude * kDecimalBase + (b - '0');
+      digits = true;
+      continue;
+    }
+    const bool ends = b == kRenditionLetter;
+    if (!ends && b != kSeparator) return 0;
+    buffer[count] = b;
+    // An empty piece is 0, but not the one after a final ";".
+    if (digits || !ends || !separated) {
+      const std::uint8_t value =
+          magnitude > kLargestPositive ? 0 : static_cast<std::uint8_t>(magnitude);
+      rendition.add(kRenditionOfValue[value]);
+    }
+    if (ends) {
+      finishRendition(rendition);
+      collector_.index = 0;
+      collector_.collecting = false;
+      return count + 1;
+    }
+    magnitude = 0;
+    digits = false;
+    separated = true;
+  }
+  return 0;
 }
 
 void Interpreter::saveCursor() {

@@ -46,6 +46,8 @@ namespace halfblock {
 // What a finished sequence asks for; the letters that name the commands
 // are the interpreter's own.
 enum class EscapeCommand : std::uint8_t;
+// A colour command's effect while its values are read.
+struct Rendition;
 
 // Only the first 10 parameter bytes of a sequence reach the executor.
 inline constexpr std::size_t kParameterBytes = 10;
@@ -137,6 +139,9 @@ class Interpreter {
   void erasePage();
   void eraseRowEnd();
   void selectRendition(std::string_view parameterText);
+  Rendition startRendition() const;
+  void finishRendition(const Rendition& rendition);
+  std::size_t colourSequence(std::span<const std::uint8_t> bytes);
   void saveCursor();
   void restoreCursor();
   void zeroPageBytes(std::int32_t from, std::int32_t count);

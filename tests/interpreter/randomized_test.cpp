@@ -24,6 +24,12 @@ constexpr int kRandomTexts = 1500;
 constexpr int kMutatedTexts = 1500;
 constexpr int kLongestText = 3000;
 constexpr int kMutationsPerText = 40;
+constexpr int kColourTexts = 1500;
+constexpr int kColourSequencesPerText = 200;
+constexpr int kLongestColourParameters = 13;
+// Digits and ";", with the small values colour commands use drawn most.
+const std::string kColourParameterBytes = "0123456789;;;;01345";
+const int kColourParameterKinds = static_cast<int>(kColourParameterBytes.size());
 
 // Bytes that steer the interpreter, drawn more often than the rest.
 const std::string kSteeringBytes = ESC "[;$+- 0123456789?=ABCDfHhJKlmnpRsuEa\r\n\x1a";
@@ -48,6 +54,21 @@ class TextMaker {
   std::string randomText() {
     std::string text(below(kLongestText) + 1, '\0');
     for (char& c : text) c = randomByte();
+    return text;
+  }
+
+  // Colour sequences of random parameter bytes (mostly digits and ";", up
+  // to 13 of them), each followed by a few characters.
+  std::string colourText() {
+    std::string text;
+    for (int i = below(kColourSequencesPerText) + 1; i > 0; --i) {
+      text += ESC "[";
+      for (int length = below(kLongestColourParameters + 1); length > 0; --length) {
+        text += below(8) == 0 ? randomByte() : kColourParameterBytes[below(kColourParameterKinds)];
+      }
+      text += below(8) == 0 ? randomByte() : 'm';
+      text += std::string(static_cast<std::size_t>(below(4)), static_cast<char>(0xB0 + below(4)));
+    }
     return text;
   }
 
@@ -112,6 +133,13 @@ TEST(RandomizedLoadTest, RandomBytesFedInSpansAgree) {
   TextMaker maker;
   std::vector<std::string> texts;
   for (int i = 0; i < kRandomTexts; ++i) texts.push_back(maker.randomText());
+  expectSpansAgreeWithBytes(texts);
+}
+
+TEST(RandomizedLoadTest, ColourSequencesFedInSpansAgree) {
+  TextMaker maker;
+  std::vector<std::string> texts;
+  for (int i = 0; i < kColourTexts; ++i) texts.push_back(maker.colourText());
   expectSpansAgreeWithBytes(texts);
 }
 

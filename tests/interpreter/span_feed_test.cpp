@@ -98,6 +98,74 @@ std::vector<SpanCase> spanCases() {
        {"4294967295", "2147483648", "-2147483648", "$FF", "$", " 5", "5 ", "--5", "1;", ";1"}) {
     cases.push_back({"Parameter", sgrWith(parameter)});
   }
+  // Colour values read straight from the text: wrapping and overflowing
+  // values, empty pieces, forms that are no plain digits, and parameter
+  // texts of 9 to 12 bytes, of which only the first 10 count.
+  for (const char* parameter : {"",
+                                "256",
+                                "286",
+                                "$1F",
+                                "-1",
+                                "+31",
+                                " 1",
+                                "1 ",
+                                "1;;31",
+                                ";;",
+                                ";",
+                                "1;31;",
+                                "0031",
+                                "2147483647",
+                                "2147483678",
+                                "4294967326",
+                                "9999999999",
+                                "0000000037",
+                                "000000000037",
+                                "1;31;42;5",
+                                "1;31;42;5;",
+                                "1;31;42;5;3",
+                                "1;31;42;5;0",
+                                "0;1;31;4;44",
+                                "00000000031",
+                                "1;31;42;5;33",
+                                "31;1;0;5;1;42;7",
+                                "1;3?m",
+                                "1:31"}) {
+    for (const bool iceColours : {false, true}) {
+      cases.push_back({"ColourParameter",
+                       ESC "[1;5;31;44m" + sgrWith(parameter) + ESC "[1;5;" + parameter +
+                           "mz" ESC "[" + parameter + ";5mw",
+                       iceColours});
+    }
+  }
+  for (const bool iceColours : {false, true}) {
+    cases.push_back({"BoldAndBlinkTogether",
+                     ESC "[1;5m"
+                         "a" ESC "[0;1;5m"
+                         "b" ESC "[5;1;25m"
+                         "c" ESC "[25;5;0;1m"
+                         "d" ESC "[6m"
+                         "e" ESC "[1;0;6m"
+                         "f" ESC "[;5m"
+                         "g" ESC "[5;m"
+                         "h" ESC "[?33l" ESC "[1;5m"
+                         "i" ESC "[?33h" ESC "[6;1m"
+                         "j",
+                     iceColours});
+  }
+  // Runs of every short length, each in its own colour over older Cells,
+  // in the middle of the page and ending at its last Cell.
+  std::string everyLength = std::string(400, 'o');
+  std::string everyLengthAtTheEnd = LAST_ROW + std::string(80, 'o');
+  for (int length = 1; length <= 12; ++length) {
+    std::string run;
+    for (int i = 0; i < length; ++i) run += static_cast<char>('a' + i);
+    const std::string colour = ESC "[3" + std::to_string(length % 8) + "m";
+    everyLength += ESC "[1;" + std::to_string(length * 3) + "H" + colour + run;
+    everyLengthAtTheEnd +=
+        ESC "[80D" ESC "[" + std::to_string(kScreenColumns - length) + "C" + colour + run;
+  }
+  cases.push_back({"RunsOfEveryLength", everyLength});
+  cases.push_back({"RunsOfEveryLengthEndingThePage", everyLengthAtTheEnd});
   return cases;
 }
 
