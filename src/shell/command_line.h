@@ -30,7 +30,7 @@ inline constexpr std::string_view kProgramUsage =
     "Keys in the list: Up, Down, PgUp, PgDn, Home, End, a letter to jump to\n"
     "the first file with that initial, Enter to view or to change directory,\n"
     "Esc to leave. In a view: Up, Down, PgUp, PgDn, p to play the file again\n"
-    "at the line rate (14400 without --baud), Esc. Ctrl-C leaves at once.\n"
+    "at the line rate (14400 without --baud), Esc. Ctrl-C leaves.\n"
     "\n"
     "  --baud N    play every view as it would arrive at N bits a second:\n"
     "              300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800,\n"
