@@ -210,6 +210,18 @@ constexpr bool isFinalByte(std::uint8_t b) {
   return b >= kFirstFinalByte && b <= kLastFinalByte;
 }
 
+// Whether `b`, just stored at `index`, completes the sequence in `buffer`:
+// one of the command letters, or after ESC "[" any final byte, so that the
+// text behind a sequence this page cannot show (24-bit colour, device
+// queries) is drawn rather than taken for parameters. Once 256 bytes have
+// wrapped the index over the ESC, nothing completes it. Every letter is a
+// final byte too, so the range test alone passes over parameter bytes.
+constexpr bool completesSequence(const std::uint8_t* buffer, std::uint8_t index, std::uint8_t b) {
+  return isFinalByte(b) && buffer[0] == kEscape &&
+         (kCommandOfByte[b] != EscapeCommand::kNone ||
+          (index >= kFirstParameterIndex && buffer[1] == kControlSequenceMark));
+}
+
 // The top bit of every byte of `word` that is `b`, and no other bit: the
 // sums stay inside each byte.
 constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101u;
@@ -378,16 +390,10 @@ std::size_t Interpreter::collectSequence(std::span<const std::uint8_t> bytes) {
     const std::uint8_t b = bytes[count];
     if (b == kEscape) index = 0;
     buffer[index] = b;
-    // Every letter of a command is a final byte too, so one range test
-    // passes over the parameter bytes.
-    if (isFinalByte(b) && buffer[0] == kEscape) {
-      const EscapeCommand command = kCommandOfByte[b];
-      if (command != EscapeCommand::kNone ||
-          (index >= kFirstParameterIndex && buffer[1] == kControlSequenceMark)) {
-        collector_.index = index;
-        completeSequence(command);
-        return count + 1;
-      }
+    if (completesSequence(buffer, index, b)) {
+      collector_.index = index;
+      completeSequence(kCommandOfByte[b]);
+      return count + 1;
     }
     ++index;
   }
@@ -423,22 +429,11 @@ std::size_t Interpreter::writeRun(std::span<const std::uint8_t> bytes) {
 
 void Interpreter::collectByte(std::uint8_t b) {
   collector_.buffer[collector_.index] = b;
-  const EscapeCommand command = kCommandOfByte[b];
-  // Once 256 bytes have wrapped the index over the ESC, nothing completes the sequence.
-  if (collector_.buffer[0] == kEscape &&
-      (command != EscapeCommand::kNone || endsControlSequence(b))) {
-    completeSequence(command);
+  if (completesSequence(collector_.buffer.data(), collector_.index, b)) {
+    completeSequence(kCommandOfByte[b]);
     return;
   }
   ++collector_.index;
-}
-
-// After ESC "[", any final byte ends the sequence, so that the text behind a
-// sequence this page cannot show (24-bit colour, device queries) is drawn
-// rather than taken for parameters.
-bool Interpreter::endsControlSequence(std::uint8_t b) const {
-  return b >= kFirstFinalByte && b <= kLastFinalByte && collector_.index >= kFirstParameterIndex &&
-         collector_.buffer[1] == kControlSequenceMark;
 }
 
 // Kept out of line: inlined, its stack frame would be paid on every byte.

@@ -117,7 +117,6 @@ class Interpreter {
 
  private:
   void collectByte(std::uint8_t b);
-  bool endsControlSequence(std::uint8_t b) const;
   std::size_t collectSequence(std::span<const std::uint8_t> bytes);
   void completeSequence(EscapeCommand command);
   void interpretByte(std::uint8_t b);
