@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "core/cp437.h"
@@ -33,37 +32,9 @@ std::int32_t lowestUsedRow(const PageBuffer& page) {
   return 0;
 }
 
-constexpr int kAnsiForeground = 30;
-constexpr int kAnsiBrightForeground = 90;
-constexpr int kAnsiBackgroundOffset = 10;
-constexpr int kAnsiBright = 8;
-constexpr int kExtendedForeground = 38;
-constexpr int kExtendedBackground = 48;
-
-// One colour as the SGR parameters of its mode, after "38;" or "48;" for
-// the extended forms.
+// One colour as the SGR parameters of its mode.
 void appendColour(std::string& out, const DacColour& colour, bool foreground, ColourMode mode) {
-  const Rgb rgb = rgbOf(colour);
-  char text[24];
-  switch (mode) {
-    case ColourMode::kTrueColour:
-      std::snprintf(text, sizeof text, "%d;2;%d;%d;%d",
-                    foreground ? kExtendedForeground : kExtendedBackground, rgb.red, rgb.green,
-                    rgb.blue);
-      break;
-    case ColourMode::kXterm256:
-      std::snprintf(text, sizeof text, "%d;5;%d",
-                    foreground ? kExtendedForeground : kExtendedBackground, nearestXterm256(rgb));
-      break;
-    case ColourMode::kAnsi16: {
-      const int n = nearestAnsi16(rgb);
-      const int base = n < kAnsiBright ? kAnsiForeground : kAnsiBrightForeground;
-      std::snprintf(text, sizeof text, "%d",
-                    base + (foreground ? 0 : kAnsiBackgroundOffset) + n % kAnsiBright);
-      break;
-    }
-  }
-  out += text;
+  appendColourParameters(out, colourCode(rgbOf(colour), mode), foreground, mode);
 }
 
 void appendRendition(std::string& out, TextAttribute attribute, const Vga& vga, ColourMode mode) {

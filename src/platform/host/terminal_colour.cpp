@@ -1,6 +1,7 @@
 #include "platform/host/terminal_colour.h"
 
 #include <array>
+#include <charconv>
 
 namespace halfblock {
 
@@ -12,6 +13,17 @@ constexpr int kGreyStart = 232;
 constexpr int kGreySteps = 24;
 constexpr int kGreyFirstLevel = 8;
 constexpr int kGreyStep = 10;
+
+constexpr int kAnsiBrightBit = 8;
+constexpr int kAnsiForeground = 30;
+constexpr int kAnsiBrightForeground = 90;
+constexpr int kAnsiBackgroundOffset = 10;
+
+void appendNumber(std::string& out, std::uint32_t n) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
 
 // The VGA's own shades in ANSI order: red and blue trade places against the
 // PC's colour numbers, and ANSI 3 is the PC's brown.
@@ -94,6 +106,43 @@ int nearestAnsi16(Rgb c) {
     if (squaredDistance(c, kAnsiShades[i]) < squaredDistance(c, kAnsiShades[best])) best = i;
   }
   return best;
+}
+
+std::uint32_t colourCode(Rgb c, ColourMode mode) {
+  switch (mode) {
+    case ColourMode::kTrueColour:
+      return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+    case ColourMode::kXterm256:
+      return static_cast<std::uint32_t>(nearestXterm256(c));
+    case ColourMode::kAnsi16:
+      break;
+  }
+  return static_cast<std::uint32_t>(nearestAnsi16(c));
+}
+
+void appendColourParameters(std::string& sgr, std::uint32_t code, bool foreground,
+                            ColourMode mode) {
+  switch (mode) {
+    case ColourMode::kTrueColour:
+      sgr += foreground ? "38;2;" : "48;2;";
+      appendNumber(sgr, code >> 16);
+      sgr += ';';
+      appendNumber(sgr, (code >> 8) & 0xFF);
+      sgr += ';';
+      appendNumber(sgr, code & 0xFF);
+      break;
+    case ColourMode::kXterm256:
+      sgr += foreground ? "38;5;" : "48;5;";
+      appendNumber(sgr, code);
+      break;
+    case ColourMode::kAnsi16: {
+      const auto n = static_cast<int>(code);
+      const int base = (n & kAnsiBrightBit) != 0 ? kAnsiBrightForeground : kAnsiForeground;
+      const int offset = foreground ? 0 : kAnsiBackgroundOffset;
+      appendNumber(sgr, static_cast<std::uint32_t>(base + offset + (n & (kAnsiBrightBit - 1))));
+      break;
+    }
+  }
 }
 
 }  // namespace halfblock

@@ -5,6 +5,7 @@
 // exact colours), or the 16 ANSI colours as a last resort.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/vga/vga.h"
@@ -26,5 +27,13 @@ int nearestXterm256(Rgb c);
 // (0 black, 1 red, ..., 8-15 the bright ones), by squared distance to the
 // standard VGA shades.
 int nearestAnsi16(Rgb c);
+
+// A colour as the code a mode names it by: 0xRRGGBB for truecolour, the
+// xterm or the ANSI colour number otherwise. Equal codes draw alike.
+std::uint32_t colourCode(Rgb c, ColourMode mode);
+// The SGR parameters that select a colour's code as the foreground or the
+// background: "38;2;R;G;B" or "38;5;N" (48 for a background), or the ANSI
+// 30-37 and 90-97 (40-47 and 100-107).
+void appendColourParameters(std::string& sgr, std::uint32_t code, bool foreground, ColourMode mode);
 
 }  // namespace halfblock

@@ -30,10 +30,6 @@ constexpr std::uint32_t kAnyColour = 0xFFFFFFFE;
 
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kNoBreakSpace = 0xFF;  // drawn as a blank too
-constexpr int kBrightBit = 8;
-constexpr int kAnsiForeground = 30;
-constexpr int kAnsiBrightForeground = 90;
-constexpr int kAnsiBackgroundOffset = 10;
 
 void appendNumber(std::string& out, int n) {
   char digits[12];
@@ -48,9 +44,10 @@ constexpr int indexOf(int column, int row) {
 }  // namespace
 
 std::array<std::string, 3> smallTerminalLines(TerminalSize size) {
-  return {std::string(kSmallTerminalNotice),
-          "It is " + std::to_string(size.columns) + " \u00d7 " + std::to_string(size.rows) + " now.",
-          std::string(kSmallTerminalLeave)};
+  return {
+      std::string(kSmallTerminalNotice),
+      "It is " + std::to_string(size.columns) + " \u00d7 " + std::to_string(size.rows) + " now.",
+      std::string(kSmallTerminalLeave)};
 }
 
 void TerminalRenderer::render(const Vga& vga, TerminalSize size, std::string& out) {
@@ -70,21 +67,9 @@ void TerminalRenderer::invalidate() {
   shown_ = Shown::kUnknown;
 }
 
-std::uint32_t TerminalRenderer::colourCode(Rgb c) const {
-  switch (mode_) {
-    case ColourMode::kTrueColour:
-      return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-    case ColourMode::kXterm256:
-      return static_cast<std::uint32_t>(nearestXterm256(c));
-    case ColourMode::kAnsi16:
-      break;
-  }
-  return static_cast<std::uint32_t>(nearestAnsi16(c));
-}
-
 TerminalRenderer::Frame TerminalRenderer::frameOf(const Vga& vga) const {
   std::array<std::uint32_t, kTextColours> codes{};
-  for (int i = 0; i < kTextColours; ++i) codes[i] = colourCode(rgbOf(vga.colourOf(i)));
+  for (int i = 0; i < kTextColours; ++i) codes[i] = colourCode(rgbOf(vga.colourOf(i)), mode_);
   const VideoMemory& video = vga.videoMemory();
   Frame frame;
   for (std::size_t i = 0; i < frame.size(); ++i) {
@@ -145,7 +130,7 @@ void TerminalRenderer::startOver(TerminalSize size, std::string& body) {
   body += kResetPen;
   pen_ = {kBlank, false, kUnknownColour, kUnknownColour};
   // The erase takes the pen's background: black around the screen.
-  usePen({kBlank, false, kAnyColour, colourCode({})}, body);
+  usePen({kBlank, false, kAnyColour, colourCode({}, mode_)}, body);
   body += kEraseScreen;
   for (DrawnCell& cell : drawn_) cell = {kBlank, false, kUnknownColour, kUnknownColour};
   shown_ = Shown::kScreen;
@@ -181,7 +166,8 @@ void TerminalRenderer::scroll(Scroll direction, TerminalSize size, std::string& 
   if (direction == Scroll::kNone) return;
   // The row that scrolls in is erased in the pen's background; right of our
   // 80 columns it must stay black.
-  if (size.columns > kScreenColumns) usePen({kBlank, pen_.blink, kAnyColour, colourCode({})}, body);
+  if (size.columns > kScreenColumns)
+    usePen({kBlank, pen_.blink, kAnyColour, colourCode({}, mode_)}, body);
   const bool ownRegion = size.rows > kScreenRows;
   if (ownRegion) {
     body += "\x1b[1;";
@@ -278,26 +264,7 @@ void TerminalRenderer::usePen(const DrawnCell& cell, std::string& body) {
 }
 
 void TerminalRenderer::appendColour(bool foreground, std::uint32_t code, std::string& sgr) const {
-  switch (mode_) {
-    case ColourMode::kTrueColour:
-      sgr += foreground ? "38;2;" : "48;2;";
-      appendNumber(sgr, static_cast<int>(code >> 16));
-      sgr += ';';
-      appendNumber(sgr, static_cast<int>((code >> 8) & 0xFF));
-      sgr += ';';
-      appendNumber(sgr, static_cast<int>(code & 0xFF));
-      break;
-    case ColourMode::kXterm256:
-      sgr += foreground ? "38;5;" : "48;5;";
-      appendNumber(sgr, static_cast<int>(code));
-      break;
-    case ColourMode::kAnsi16: {
-      const int n = static_cast<int>(code);
-      const int base = (n & kBrightBit) != 0 ? kAnsiBrightForeground : kAnsiForeground;
-      appendNumber(sgr, base + (foreground ? 0 : kAnsiBackgroundOffset) + (n & 7));
-      break;
-    }
-  }
+  appendColourParameters(sgr, code, foreground, mode_);
   sgr += ';';
 }
 

@@ -79,7 +79,6 @@ class TerminalRenderer {
   enum class Scroll : std::uint8_t { kNone, kUp, kDown };
 
   Frame frameOf(const Vga& vga) const;
-  std::uint32_t colourCode(Rgb c) const;
   void renderNotice(TerminalSize size, std::string& body);
   void renderScreen(const Vga& vga, TerminalSize size, std::string& body);
   void startOver(TerminalSize size, std::string& body);
