@@ -327,7 +327,7 @@ bool Disk::textNeedsRead(const TextFile& file) const {
 bool Disk::textAtEnd(TextFile& file) {
   const int error = file.reader_.refill();
   finish(error, error_location::kTextAtEnd);
-  return error != 0 || file.reader_.text().empty();
+  return error != 0 || file.reader_.atTextEnd();
 }
 
 std::uint8_t Disk::readChar(TextFile& file) {

@@ -93,4 +93,8 @@ std::span<const std::uint8_t> TextReader::text() const {
   return {first, length};
 }
 
+bool TextReader::atTextEnd() const {
+  return next_ == filled_ || buffer_[next_] == kEndOfTextByte;
+}
+
 }  // namespace halfblock

@@ -43,6 +43,9 @@ class TextReader {
   int refill();
   // The buffered bytes from the read place up to the first byte 26.
   std::span<const std::uint8_t> text() const;
+  // Whether text() is empty: nothing buffered, or a byte 26 next. A test of
+  // one byte, where text() looks through the whole buffer for the 26.
+  bool atTextEnd() const;
   // The next buffered byte, which may be a 26; needsRead must be false.
   std::uint8_t take() { return buffer_[next_++]; }
   // Marks `count` bytes of text() read.
