@@ -1,6 +1,7 @@
 #include "playback/playback.h"
 
 #include <charconv>
+#include <string>
 
 #include "core/cell.h"
 #include "core/printable_name.h"
@@ -15,6 +16,16 @@ constexpr std::int32_t kLastTopRow = kPageRows - kScreenRows;
 // Rows counted from 0; a position above the page counts as row 0.
 std::int32_t rowOf(std::int32_t position) {
   return position < 0 ? 0 : position / kRowBytes;
+}
+
+// The rates as a sentence names them: "300, 600, ... or 115200".
+std::string lineRateList() {
+  std::string list;
+  for (std::size_t i = 0; i < kLineRates.size(); ++i) {
+    if (i > 0) list += i + 1 == kLineRates.size() ? " or " : ", ";
+    list += std::to_string(kLineRates[i]);
+  }
+  return list;
 }
 
 constexpr std::string_view kBaudOption = "--baud";
@@ -33,8 +44,7 @@ std::optional<LineRateOption> readLineRateOption(std::span<const std::string_vie
   }
   LineRateOption option{lineRateNamed(rate), {}};
   if (!option.rate) {
-    option.error =
-        "--baud takes a line rate: " + std::string(kLineRateList) + ", not " + printableName(rate);
+    option.error = "--baud takes a line rate: " + lineRateList() + ", not " + printableName(rate);
   }
   return option;
 }

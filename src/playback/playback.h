@@ -35,8 +35,6 @@ inline constexpr std::array<int, 13> kLineRates = {300,   600,   1200,  2400,  4
                                                    19200, 28800, 33600, 38400, 57600, 115200};
 inline constexpr int kDefaultLineRate = 14400;
 inline constexpr int kBitsPerByte = 10;
-inline constexpr std::string_view kLineRateList =
-    "300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800, 33600, 38400, 57600 or 115200";
 
 // The line rate a command-line word names, when it is one of kLineRates.
 std::optional<int> lineRateNamed(std::string_view word);
