@@ -91,8 +91,7 @@ int TerminalHost::readKeyChar() {
       return kBreakSignal;
     }
     if (secondHalf_) return *std::exchange(secondHalf_, std::nullopt);
-    // Keys typed while the notice is up wait for the screen they are meant for.
-    if (!keys_.empty() && screenFits(size_)) {
+    if (keyReady()) {
       const KeyCode key = keys_.front();
       keys_.pop_front();
       if (!isExtended(key)) return key & 0xFF;
@@ -110,7 +109,12 @@ bool TerminalHost::breakRequested() {
 
 bool TerminalHost::keyPressed() {
   waitOnce(std::chrono::steady_clock::now());
-  return secondHalf_.has_value() || (!keys_.empty() && screenFits(size_));
+  return secondHalf_.has_value() || keyReady();
+}
+
+// Keys typed while the notice is up wait for the screen they are meant for.
+bool TerminalHost::keyReady() const {
+  return !keys_.empty() && screenFits(size_);
 }
 
 void TerminalHost::discardInput() {

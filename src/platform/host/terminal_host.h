@@ -90,6 +90,8 @@ class TerminalHost final : public Host {
   // Shows the Vga unless the terminal is still busy with earlier output;
   // true when the frame was made.
   bool present();
+  // Whether a queued key may be handed out: not while the notice is up.
+  bool keyReady() const;
   void send(std::string_view bytes);
   // Sends what the terminal takes of the kept output; true once none is left.
   bool flushKept();
