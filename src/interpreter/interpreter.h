@@ -38,6 +38,7 @@
 #include <span>
 #include <string_view>
 
+#include "interpreter/known_sequences.h"
 #include "interpreter/page_buffer.h"
 #include "platform/console/console.h"
 
@@ -46,8 +47,6 @@ namespace halfblock {
 // What a finished sequence asks for; the letters that name the commands
 // are the interpreter's own.
 enum class EscapeCommand : std::uint8_t;
-// A colour command's effect while its values are read.
-struct Rendition;
 
 // Only the first 10 parameter bytes of a sequence reach the executor.
 inline constexpr std::size_t kParameterBytes = 10;
@@ -117,6 +116,7 @@ class Interpreter {
 
  private:
   void collectByte(std::uint8_t b);
+  std::size_t feedStretch(std::span<const std::uint8_t> bytes);
   std::size_t collectSequence(std::span<const std::uint8_t> bytes);
   void completeSequence(EscapeCommand command);
   void interpretByte(std::uint8_t b);
@@ -138,9 +138,8 @@ class Interpreter {
   void erasePage();
   void eraseRowEnd();
   void selectRendition(std::string_view parameterText);
-  Rendition startRendition() const;
-  void finishRendition(const Rendition& rendition);
-  std::size_t colourSequence(std::span<const std::uint8_t> bytes);
+  std::uint8_t flagBits() const;
+  void setFlagBits(std::uint8_t flags);
   void saveCursor();
   void restoreCursor();
   void zeroPageBytes(std::int32_t from, std::int32_t count);
@@ -153,6 +152,10 @@ class Interpreter {
   BlinkFlag blink_ = false;
   bool iceColours_ = false;
   bool iceColoursAsked_ = false;
+  // The page's bytes from here on have not been written since startPage,
+  // and were 0 then.
+  std::int32_t untouched_ = 0;
+  KnownSequences known_;
 };
 
 }  // namespace halfblock
