@@ -440,8 +440,11 @@ Place placeOf(std::string_view parameterText) {
 }
 
 // The sequence of `bytes`, ESC "[" through its final byte, as the stretch
-// acts on it: what the executor does with it, worked out once.
-KnownSequence knownSequenceOf(const SequenceKey& key, std::span<const std::uint8_t> bytes) {
+// acts on it: what the executor does with it, worked out once. Out of line,
+// so that the stretch's loop keeps its registers.
+[[gnu::noinline]] KnownSequence knownSequenceOf(const SequenceKey& key,
+                                                std::span<const std::uint8_t> bytes,
+                                                bool iceColours) {
   const EscapeCommand command = kCommandOfByte[bytes.back()];
   // The executor's view of the parameters: see completeSequence.
   const std::size_t parameterBytes =
@@ -461,8 +464,7 @@ KnownSequence knownSequenceOf(const SequenceKey& key, std::span<const std::uint8
       known.attributeKept = change.kept;
       known.attributeSet = change.set;
       known.flagsKept = rendition.flagsKept;
-      known.flagsSet = rendition.flagsSet;
-      known.flagsSetWithIceColours = rendition.flagsSetWithIceColours;
+      known.flagsSet = rendition.flagsSet | (iceColours ? rendition.flagsSetWithIceColours : 0);
       break;
     }
     case EscapeCommand::kCursorUp:
@@ -511,7 +513,7 @@ void Interpreter::startPage(PageBuffer& page, bool iceColours) {
   collector_.collecting = false;
   bold_ = false;
   blink_ = false;
-  iceColours_ = iceColours;
+  setIceColours(iceColours);
   iceColoursAsked_ = iceColours;
   untouched_ = untouchedFrom(page);
   console_.setBackground(kBlack);
@@ -564,7 +566,6 @@ std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* const lastStep = first + (bytes.size() - kStretchLookahead);
   std::uint8_t* const page = page_->data();
   std::uint8_t* const collected = collector_.buffer.data();
-  const std::uint8_t iceColours = iceColours_ ? 0xFF : 0;
   const std::uint8_t* next = first;
   std::int32_t position = cursor_.position;
   std::int32_t column = cursor_.column;
@@ -572,7 +573,6 @@ std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
   std::int32_t untouched = untouched_;
   TextAttribute attribute = console_.textAttribute();
   std::uint8_t flags = flagBits();
-  bool sequenceSeen = false;
   const auto fold = [&column, &row] {
     if (column <= kColumnsPerRow) return;
     const std::int32_t past = column - 1;
@@ -585,14 +585,15 @@ std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
       const ShortSequence sequence = readShortSequence(next);
       if (sequence.length == 0) break;
       KnownSequence& known = known_.slotOf(sequence.key);
-      if (known.key != sequence.key) known = knownSequenceOf(sequence.key, {next, sequence.length});
+      if (known.key != sequence.key) [[unlikely]] {
+        known = knownSequenceOf(sequence.key, {next, sequence.length}, iceColours_);
+      }
       // Most sequences in art are colour commands: one well-predicted test
       // before the jump table.
       if (known.kind == SequenceKind::kColours) {
         attribute =
             static_cast<TextAttribute>((attribute & known.attributeKept) | known.attributeSet);
-        flags = static_cast<std::uint8_t>((flags & known.flagsKept) | known.flagsSet |
-                                          (known.flagsSetWithIceColours & iceColours));
+        flags = static_cast<std::uint8_t>((flags & known.flagsKept) | known.flagsSet);
       } else if (known.kind == SequenceKind::kGeneral) {
         break;
       }
@@ -637,7 +638,7 @@ std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
       writeWord(collected, sequence.key.low | (readWord(collected) & ~sequence.lowMask));
       writeWord(collected + kWordBytes,
                 sequence.key.high | (readWord(collected + kWordBytes) & ~sequence.highMask));
-      sequenceSeen = true;
+      collector_.index = 0;
       next += sequence.length;
       continue;
     }
@@ -679,7 +680,6 @@ std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
   untouched_ = untouched;
   console_.setTextAttribute(attribute);
   setFlagBits(flags);
-  if (sequenceSeen) collector_.index = 0;
   return static_cast<std::size_t>(next - first);
 }
 
@@ -917,7 +917,7 @@ void Interpreter::goTo(std::int32_t column, std::int32_t row) {
 // iCE colours are the one mode a page knows; every other mode changes nothing.
 void Interpreter::changeMode(std::string_view parameterText, bool on) {
   if (parameterText != kIceColoursMode) return;
-  iceColours_ = on;
+  setIceColours(on);
   iceColoursAsked_ = iceColoursAsked_ || on;
   if (!on) blink_ = false;
 }
@@ -953,6 +953,12 @@ void Interpreter::selectRendition(std::string_view parameterText) {
                                         (rendition.flagsSetWithIceColours & iceColours)));
   if (rendition.foreground != kKeepColour) console_.setForeground(rendition.foreground);
   if (rendition.background != kKeepColour) console_.setBackground(rendition.background);
+}
+
+// What a known colour sequence does to the flags depends on iCE colours.
+void Interpreter::setIceColours(bool on) {
+  if (on != iceColours_) known_ = {};
+  iceColours_ = on;
 }
 
 std::uint8_t Interpreter::flagBits() const {

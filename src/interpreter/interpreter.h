@@ -138,6 +138,7 @@ class Interpreter {
   void erasePage();
   void eraseRowEnd();
   void selectRendition(std::string_view parameterText);
+  void setIceColours(bool on);
   std::uint8_t flagBits() const;
   void setFlagBits(std::uint8_t flags);
   void saveCursor();

@@ -36,17 +36,16 @@ enum class SequenceKind : std::uint8_t {
   kPlace,  // to `column`, `row`
 };
 
-struct KnownSequence {
+struct alignas(32) KnownSequence {
   SequenceKey key;
   SequenceKind kind = SequenceKind::kGeneral;
   // kColours: attribute = (attribute & attributeKept) | attributeSet, and
-  // flags = (flags & flagsKept) | flagsSet | (flagsSetWithIceColours, while
-  // iCE colours are on).
+  // flags = (flags & flagsKept) | flagsSet, for the iCE colours setting it
+  // was learnt under (a change of it forgets every sequence).
   std::uint8_t attributeKept = 0;
   std::uint8_t attributeSet = 0;
   std::uint8_t flagsKept = 0;
   std::uint8_t flagsSet = 0;
-  std::uint8_t flagsSetWithIceColours = 0;
   std::uint8_t count = 0;  // kCursor*
   std::uint8_t column = 0;  // kPlace, both from 1
   std::uint8_t row = 0;
