@@ -7,6 +7,10 @@
 
 #include "interpreter/byte_words.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace halfblock {
 
 // The bytes that end a sequence; a letter's 1-based place is its command.
@@ -324,39 +328,87 @@ std::int32_t untouchedFrom(const PageBuffer& page) {
   return static_cast<std::int32_t>(end);
 }
 
-// A sequence of at most kLongestKnownSequence bytes that begins ESC "[",
-// read from 16 bytes at `bytes`: its key and its length, which is 0 when
-// it does not end within them or an ESC starts a new one inside.
-struct ShortSequence {
-  SequenceKey key;
-  std::uint64_t lowMask = 0;  // every bit of the bytes of the sequence
-  std::uint64_t highMask = 0;
-  std::size_t length = 0;
+// Which of 64 bytes are what, bit k for byte k: the places the stretch
+// steps to are found from these without reading the bytes again.
+constexpr std::size_t kMarkedBytes = 64;
+struct ByteMarks {
+  std::uint64_t escapes = 0;
+  std::uint64_t runEnds = 0;  // ESC, CR and LF
+  std::uint64_t finals = 0;   // 0x40-0x7E
 };
-constexpr std::uint64_t kMarkAndEscape = 0xFFFF;  // bytes 0 and 1 of the low word
-constexpr std::uint64_t kAfterEscape = ~std::uint64_t{0xFF};
-constexpr int kWordBits = 64;
-ShortSequence readShortSequence(const std::uint8_t* bytes) {
-  using byte_words::bytesBetween;
-  using byte_words::throughFirstMarked;
-  ShortSequence sequence;
-  if (bytes[1] != kControlSequenceMark) return sequence;
-  const std::uint64_t low = readWord(bytes);
-  const std::uint64_t high = readWord(bytes + kWordBytes);
-  const std::uint64_t lowFinals = bytesBetween(low, kFirstFinalByte, kLastFinalByte) & ~kMarkAndEscape;
-  const std::uint64_t highFinals = bytesBetween(high, kFirstFinalByte, kLastFinalByte);
-  if ((lowFinals | highFinals) == 0) return sequence;
-  sequence.lowMask = throughFirstMarked(lowFinals);
-  sequence.highMask = lowFinals != 0 ? 0 : throughFirstMarked(highFinals);
-  const std::uint64_t escapes = (bytesEqualTo(low, kEscape) & sequence.lowMask & kAfterEscape) |
-                                (bytesEqualTo(high, kEscape) & sequence.highMask);
-  if (escapes != 0) return sequence;
-  sequence.key = {low & sequence.lowMask, high & sequence.highMask};
-  // The final byte's bit, counted from the first word's first bit.
-  const int finalBit = lowFinals != 0 ? std::countr_zero(lowFinals)
-                                      : kWordBits + std::countr_zero(highFinals);
-  sequence.length = static_cast<std::size_t>(finalBit / CHAR_BIT + 1);
-  return sequence;
+
+ByteMarks marksOf(const std::uint8_t* bytes) {
+  ByteMarks marks;
+#if defined(__SSE2__)
+  constexpr std::size_t kVectorBytes = 16;
+  const __m128i escape = _mm_set1_epi8(static_cast<char>(kEscape));
+  const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i lineFeed = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  // Signed compares: bytes from 0x80 on are below both bounds.
+  const __m128i belowFinals = _mm_set1_epi8(static_cast<char>(kFirstFinalByte - 1));
+  const __m128i aboveFinals = _mm_set1_epi8(static_cast<char>(kLastFinalByte + 1));
+  for (std::size_t at = 0; at < kMarkedBytes; at += kVectorBytes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i escapes = _mm_cmpeq_epi8(v, escape);
+    const __m128i ends = _mm_or_si128(
+        escapes, _mm_or_si128(_mm_cmpeq_epi8(v, carriageReturn), _mm_cmpeq_epi8(v, lineFeed)));
+    const __m128i finals =
+        _mm_and_si128(_mm_cmpgt_epi8(v, belowFinals), _mm_cmplt_epi8(v, aboveFinals));
+    const auto mark = [at](__m128i bits) {
+      return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(bits))) << at;
+    };
+    marks.escapes |= mark(escapes);
+    marks.runEnds |= mark(ends);
+    marks.finals |= mark(finals);
+  }
+#else
+  for (std::size_t at = 0; at < kMarkedBytes; ++at) {
+    const std::uint64_t bit = std::uint64_t{1} << at;
+    marks.escapes |= bytes[at] == kEscape ? bit : 0;
+    marks.runEnds |= breaksRun(bytes[at]) ? bit : 0;
+    marks.finals |= isFinalByte(bytes[at]) ? bit : 0;
+  }
+#endif
+  return marks;
+}
+
+// Every bit of the first n of 16 bytes, as their two words.
+struct PrefixMask {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+};
+constexpr std::size_t kMaskedBytes = 2 * kWordBytes;
+using PrefixMasks = std::array<PrefixMask, kMaskedBytes + 1>;
+constexpr PrefixMasks makePrefixMasks() {
+  PrefixMasks masks{};
+  for (std::size_t n = 0; n <= kMaskedBytes; ++n) {
+    for (std::size_t k = 0; k < n; ++k) {
+      std::uint64_t& word = k < kWordBytes ? masks[n].low : masks[n].high;
+      word |= std::uint64_t{0xFF} << (k % kWordBytes * CHAR_BIT);
+    }
+  }
+  return masks;
+}
+constexpr PrefixMasks kPrefixMasks = makePrefixMasks();
+
+// The Cells of `count` characters from `source` on, stored as whole words,
+// eight Cells at a time: the last word may reach past the run, and holds
+// 0 there. Reads up to 7 bytes past the run.
+constexpr std::size_t kCellsPerStore = kWordBytes;
+void storeRunCells(std::uint8_t* cell, const std::uint8_t* source, std::size_t count,
+                   TextAttribute attribute) {
+  const std::uint64_t attributes = kEveryCell * attribute << CHAR_BIT;
+  std::size_t stored = 0;
+  for (; stored + kCellsPerStore < count; stored += kCellsPerStore) {
+    const std::uint64_t characters = readWord(source + stored);
+    byte_words::writeWord(cell, cellsOfFour(characters, attributes));
+    byte_words::writeWord(cell + kWordBytes, cellsOfFour(characters >> 32, attributes));
+    cell += kCellsPerStore * kCellBytes;
+  }
+  const std::uint64_t characters = readWord(source + stored);
+  const PrefixMask mask = kPrefixMasks[(count - stored) * kCellBytes];
+  byte_words::writeWord(cell, cellsOfFour(characters, attributes) & mask.low);
+  byte_words::writeWord(cell + kWordBytes, cellsOfFour(characters >> 32, attributes) & mask.high);
 }
 
 // What a colour command does, gathered as its values are read: the last
@@ -491,10 +543,15 @@ Place placeOf(std::string_view parameterText) {
   return known;
 }
 
-// The stretch reads this far ahead at every step, and stores a run's Cells
-// as two whole words: it runs while both fit.
-constexpr std::size_t kStretchLookahead = kLongestKnownSequence;
-constexpr std::int32_t kStretchLastPosition = kPageBytes - 2 * static_cast<std::int32_t>(kWordBytes);
+// The stretch steps through a window of marked bytes while a step's bytes
+// lie inside it: a sequence it knows is at most 16 bytes long. A step may
+// read 16 bytes on from its start, so the span holds that many more.
+constexpr std::size_t kWindowSteps = kMarkedBytes - kLongestKnownSequence;
+constexpr std::size_t kShortestSequence = kFirstParameterIndex + 1;  // ESC "[" and a final byte
+constexpr std::size_t kStretchBytes = kMarkedBytes + kLongestKnownSequence;
+// A run's last store may reach 16 bytes past its first Cell: the stretch
+// runs while that stays on the page.
+constexpr std::int32_t kStretchLastPosition = kPageBytes - static_cast<std::int32_t>(kMaskedBytes);
 
 }  // namespace
 
@@ -554,19 +611,19 @@ std::size_t Interpreter::feedBytes(std::span<const std::uint8_t> bytes) {
 }
 
 // The steps nearly all of a file takes, with the cursor, the attribute and
-// the flags held in registers: runs of characters, eight Cells stored at a
-// time; CR and LF; and sequences of known_, looked up by their bytes. It
-// stops before any other step, before the last 16 bytes of `bytes` (each
-// step reads that far ahead), and where the position leaves the part of the
-// page where eight Cells fit. Returns how many bytes it fed.
+// the flags held in registers: runs of characters, stored a word at a time;
+// CR and LF; and sequences of known_, looked up by their bytes. Where each
+// step ends is found from the marks of a window of 64 bytes, so no step
+// waits for the bytes of the one before. It stops before any other step,
+// before the last 80 bytes of `bytes`, and where the position leaves the
+// part of the page a run's words fit in. Returns how many bytes it fed.
 std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
   if constexpr (!byte_words::kLittleEndian) return 0;
-  if (collector_.collecting || bytes.size() < kStretchLookahead) return 0;
+  if (collector_.collecting || bytes.size() < kStretchBytes) return 0;
   const std::uint8_t* const first = bytes.data();
-  const std::uint8_t* const lastStep = first + (bytes.size() - kStretchLookahead);
+  const std::uint8_t* const lastWindow = first + (bytes.size() - kStretchBytes);
   std::uint8_t* const page = page_->data();
   std::uint8_t* const collected = collector_.buffer.data();
-  const std::uint8_t* next = first;
   std::int32_t position = cursor_.position;
   std::int32_t column = cursor_.column;
   std::int32_t row = cursor_.row;
@@ -579,14 +636,30 @@ std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
     row += past / kColumnsPerRow;
     column = past % kColumnsPerRow + 1;
   };
-  while (next <= lastStep && position >= 0 && position <= kStretchLastPosition) {
-    const std::uint8_t b = *next;
-    if (b == kEscape) {
-      const ShortSequence sequence = readShortSequence(next);
-      if (sequence.length == 0) break;
-      KnownSequence& known = known_.slotOf(sequence.key);
-      if (known.key != sequence.key) [[unlikely]] {
-        known = knownSequenceOf(sequence.key, {next, sequence.length}, iceColours_);
+  const std::uint8_t* window = first;
+  ByteMarks marks = marksOf(window);
+  std::size_t at = 0;  // the next byte's place in the window
+  while (position >= 0 && position <= kStretchLastPosition) {
+    if (at > kWindowSteps) {
+      window += at;
+      at = 0;
+      if (window > lastWindow) break;
+      marks = marksOf(window);
+    }
+    const std::uint8_t* const next = window + at;
+    if (*next == kEscape) {
+      // It ends at the first final byte from its third byte on; an ESC
+      // before that starts another.
+      const std::uint64_t finals = marks.finals >> (at + kFirstParameterIndex);
+      const auto length = static_cast<std::size_t>(std::countr_zero(finals)) + kShortestSequence;
+      if (length > kLongestKnownSequence || next[1] != kControlSequenceMark) break;
+      const std::uint64_t parameterBits = (std::uint64_t{1} << (length - kShortestSequence)) - 1;
+      if (((marks.escapes >> (at + kFirstParameterIndex)) & parameterBits) != 0) break;
+      const PrefixMask mask = kPrefixMasks[length];
+      const SequenceKey key{readWord(next) & mask.low, readWord(next + kWordBytes) & mask.high};
+      KnownSequence& known = known_.slotOf(key);
+      if (known.key != key) [[unlikely]] {
+        known = knownSequenceOf(key, {next, length}, iceColours_);
       }
       // Most sequences in art are colour commands: one well-predicted test
       // before the jump table.
@@ -635,42 +708,38 @@ std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
       // Collected as feedByte collects it: the sequence over the front of
       // the buffer, the bytes behind it kept.
       using byte_words::writeWord;
-      writeWord(collected, sequence.key.low | (readWord(collected) & ~sequence.lowMask));
+      writeWord(collected, key.low | (readWord(collected) & ~mask.low));
       writeWord(collected + kWordBytes,
-                sequence.key.high | (readWord(collected + kWordBytes) & ~sequence.highMask));
+                key.high | (readWord(collected + kWordBytes) & ~mask.high));
       collector_.index = 0;
-      next += sequence.length;
+      at += length;
       continue;
     }
     attribute = withFlags(attribute, flags);
-    if (b == kCarriageReturn) {
+    if (*next == kCarriageReturn) {
       position += kRowBytes - (column - 1) * kCellBytes;
       column = kFirstColumn;
       ++row;
-      ++next;
-    } else if (b == kLineFeed) {
+      ++at;
+    } else if (*next == kLineFeed) {
       fold();
-      ++next;
+      ++at;
     } else {
-      const std::uint64_t characters = readWord(next);
-      const std::uint64_t ends = runEnds(characters);
-      const std::uint64_t kept = ((ends & (0 - ends)) >> (CHAR_BIT - 1)) - 1;  // before the first end
-      const int count = std::countr_zero(ends) / CHAR_BIT;  // 8 when none ends it
-      const std::int32_t end = position + count * kCellBytes;
-      std::uint8_t* cell = page + position;
+      const std::size_t count = std::min(
+          static_cast<std::size_t>(std::countr_zero(marks.runEnds >> at)), kMarkedBytes - at);
+      const std::int32_t end = position + static_cast<std::int32_t>(count) * kCellBytes;
+      if (end > kStretchLastPosition) break;
+      std::uint8_t* const cell = page + position;
       if (end >= untouched) {
-        // Everything behind the run is still 0: two whole words, 0 behind it.
-        const std::uint64_t attributes = kEveryCell * attribute << CHAR_BIT;
-        byte_words::writeWord(cell, cellsOfFour(characters, attributes) & cellMaskOfFour(kept));
-        byte_words::writeWord(cell + kWordBytes, cellsOfFour(characters >> 32, attributes) &
-                                                     cellMaskOfFour(kept >> 32));
+        // Everything from the run's end on is still 0, as storeRunCells leaves it.
+        storeRunCells(cell, next, count, attribute);
         untouched = end;
       } else {
-        storeCells(cell, next, count, attribute);
+        storeCells(cell, next, static_cast<std::int32_t>(count), attribute);
       }
       position = end;
-      column += count;
-      next += count;
+      column += static_cast<std::int32_t>(count);
+      at += count;
       fold();
     }
   }
@@ -680,7 +749,7 @@ std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
   untouched_ = untouched;
   console_.setTextAttribute(attribute);
   setFlagBits(flags);
-  return static_cast<std::size_t>(next - first);
+  return static_cast<std::size_t>(window + at - first);
 }
 
 // The bytes at the front of `bytes` that feedByte would collect, up to and
