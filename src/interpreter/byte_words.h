@@ -4,6 +4,7 @@
 // little-endian, so that byte k in memory is byte k of the word; the paths
 // that use them are compiled for such machines only.
 
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstddef>
@@ -40,5 +41,24 @@ constexpr std::uint64_t bytesEqualTo(std::uint64_t word, std::uint8_t b) {
 constexpr std::size_t firstMarked(std::uint64_t mask) {
   return static_cast<std::size_t>(std::countr_zero(mask)) / CHAR_BIT;
 }
+
+// Every bit of the first n of 16 bytes, as their two words.
+struct PrefixMask {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+};
+inline constexpr std::size_t kMaskedBytes = 2 * kWordBytes;
+using PrefixMasks = std::array<PrefixMask, kMaskedBytes + 1>;
+constexpr PrefixMasks makePrefixMasks() {
+  PrefixMasks masks{};
+  for (std::size_t n = 0; n <= kMaskedBytes; ++n) {
+    for (std::size_t k = 0; k < n; ++k) {
+      std::uint64_t& word = k < kWordBytes ? masks[n].low : masks[n].high;
+      word |= std::uint64_t{0xFF} << (k % kWordBytes * CHAR_BIT);
+    }
+  }
+  return masks;
+}
+inline constexpr PrefixMasks kPrefixMasks = makePrefixMasks();
 
 }  // namespace halfblock::byte_words

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "interpreter/byte_words.h"
+#include "interpreter/cell_words.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -227,8 +228,13 @@ constexpr bool completesSequence(const std::uint8_t* buffer, std::uint8_t index,
 }
 
 using byte_words::bytesEqualTo;
+using byte_words::kMaskedBytes;
+using byte_words::kPrefixMasks;
 using byte_words::kWordBytes;
+using byte_words::PrefixMask;
 using byte_words::readWord;
+using cell_words::storeCells;
+using cell_words::storeRunCells;
 
 // The top bit of every byte of `word` that ends a run of characters.
 constexpr std::uint64_t runEnds(std::uint64_t word) {
@@ -248,68 +254,6 @@ std::size_t runLength(std::span<const std::uint8_t> bytes) {
   }
   while (count < bytes.size() && !breaksRun(bytes[count])) ++count;
   return count;
-}
-
-constexpr std::size_t kCellsPerWord = kWordBytes / kCellBytes;
-constexpr std::uint64_t kEveryCell = 0x0001'0001'0001'0001u;
-// The Cells of the four characters in the low half of `characters`, each
-// beside the attribute, as one word (little-endian order).
-constexpr std::uint64_t cellsOfFour(std::uint64_t characters, std::uint64_t attributes) {
-  std::uint64_t cells = characters & 0xFFFF'FFFFu;
-  cells = (cells | (cells << 16)) & 0x0000'FFFF'0000'FFFFu;
-  return ((cells | (cells << 8)) & (kEveryCell * 0xFF)) | attributes;
-}
-
-// The Cells of four characters read at `source`, stored at `cell` in one word.
-void storeFourCells(std::uint8_t* cell, const std::uint8_t* source, std::uint64_t attributes) {
-  std::uint32_t four = 0;
-  std::memcpy(&four, source, sizeof four);
-  const std::uint64_t cells = cellsOfFour(four, attributes);
-  std::memcpy(cell, &cells, sizeof cells);
-}
-
-void storeTwoCells(std::uint8_t* cell, const std::uint8_t* source, std::uint32_t attributes) {
-  std::uint16_t two = 0;
-  std::memcpy(&two, source, sizeof two);
-  std::uint32_t cells = two;
-  cells = ((cells | (cells << 8)) & 0x00FF'00FFu) | attributes;
-  std::memcpy(cell, &cells, sizeof cells);
-}
-
-// The Cells of `count` characters (at least one) from `source` on. Runs in
-// art are short and of every length, so the stores are whole words that
-// may overlap, with one test of the length for the short ones rather than
-// a loop whose end the processor cannot foresee.
-void storeCells(std::uint8_t* cell, const std::uint8_t* source, std::int32_t count,
-                TextAttribute attribute) {
-  const auto cells = static_cast<std::size_t>(count);
-  if constexpr (std::endian::native == std::endian::little) {
-    if (cells >= kCellsPerWord) {
-      const std::uint64_t attributes = kEveryCell * attribute << CHAR_BIT;
-      for (std::size_t i = 0; i + kCellsPerWord < cells; i += kCellsPerWord) {
-        storeFourCells(cell + i * kCellBytes, source + i, attributes);
-      }
-      const std::size_t last = cells - kCellsPerWord;
-      storeFourCells(cell + last * kCellBytes, source + last, attributes);
-      return;
-    }
-    if (cells >= 2) {
-      const auto attributes = static_cast<std::uint32_t>(kEveryCell * attribute << CHAR_BIT);
-      storeTwoCells(cell, source, attributes);
-      storeTwoCells(cell + (cells - 2) * kCellBytes, source + cells - 2, attributes);
-      return;
-    }
-  }
-  for (std::size_t i = 0; i < cells; ++i) {
-    cell[i * kCellBytes] = source[i];
-    cell[i * kCellBytes + 1] = attribute;
-  }
-}
-
-// Each byte of the low half of `bytes` widened to a whole Cell.
-constexpr std::uint64_t cellMaskOfFour(std::uint64_t bytes) {
-  const std::uint64_t low = cellsOfFour(bytes, 0);
-  return low | (low << 8);
 }
 
 // Where a page's bytes are 0 from to its end: a fresh page is all 0, so the
@@ -372,45 +316,6 @@ ByteMarks marksOf(const std::uint8_t* bytes) {
   return marks;
 }
 
-// Every bit of the first n of 16 bytes, as their two words.
-struct PrefixMask {
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
-};
-constexpr std::size_t kMaskedBytes = 2 * kWordBytes;
-using PrefixMasks = std::array<PrefixMask, kMaskedBytes + 1>;
-constexpr PrefixMasks makePrefixMasks() {
-  PrefixMasks masks{};
-  for (std::size_t n = 0; n <= kMaskedBytes; ++n) {
-    for (std::size_t k = 0; k < n; ++k) {
-      std::uint64_t& word = k < kWordBytes ? masks[n].low : masks[n].high;
-      word |= std::uint64_t{0xFF} << (k % kWordBytes * CHAR_BIT);
-    }
-  }
-  return masks;
-}
-constexpr PrefixMasks kPrefixMasks = makePrefixMasks();
-
-// The Cells of `count` characters from `source` on, stored as whole words,
-// eight Cells at a time: the last word may reach past the run, and holds
-// 0 there. Reads up to 7 bytes past the run.
-constexpr std::size_t kCellsPerStore = kWordBytes;
-void storeRunCells(std::uint8_t* cell, const std::uint8_t* source, std::size_t count,
-                   TextAttribute attribute) {
-  const std::uint64_t attributes = kEveryCell * attribute << CHAR_BIT;
-  std::size_t stored = 0;
-  for (; stored + kCellsPerStore < count; stored += kCellsPerStore) {
-    const std::uint64_t characters = readWord(source + stored);
-    byte_words::writeWord(cell, cellsOfFour(characters, attributes));
-    byte_words::writeWord(cell + kWordBytes, cellsOfFour(characters >> 32, attributes));
-    cell += kCellsPerStore * kCellBytes;
-  }
-  const std::uint64_t characters = readWord(source + stored);
-  const PrefixMask mask = kPrefixMasks[(count - stored) * kCellBytes];
-  byte_words::writeWord(cell, cellsOfFour(characters, attributes) & mask.low);
-  byte_words::writeWord(cell + kWordBytes, cellsOfFour(characters >> 32, attributes) & mask.high);
-}
-
 // What a colour command does, gathered as its values are read: the last
 // colour of each kind wins, and the flags' masks compose, so the whole
 // command is one change of the attribute and one of the flags, whatever
@@ -427,7 +332,8 @@ struct Rendition {
     background = effect.background == kKeepColour ? background : effect.background;
     flagsKept &= effect.keepsFlags;
     flagsSet = (flagsSet & effect.keepsFlags) | effect.setsFlags;
-    flagsSetWithIceColours = (flagsSetWithIceColours & effect.keepsFlags) | effect.setsWithIceColours;
+    flagsSetWithIceColours =
+        (flagsSetWithIceColours & effect.keepsFlags) | effect.setsWithIceColours;
   }
 };
 
@@ -462,8 +368,8 @@ AttributeChange attributeChangeOf(const Rendition& rendition) {
   }
   if (rendition.background != kKeepColour) {
     change.kept &= kAllButBackground;
-    change.set = static_cast<TextAttribute>((change.set & kAllButBackground) |
-                                            (rendition.background << 4));
+    change.set =
+        static_cast<TextAttribute>((change.set & kAllButBackground) | (rendition.background << 4));
   }
   return change;
 }
@@ -709,8 +615,7 @@ std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
       // the buffer, the bytes behind it kept.
       using byte_words::writeWord;
       writeWord(collected, key.low | (readWord(collected) & ~mask.low));
-      writeWord(collected + kWordBytes,
-                key.high | (readWord(collected + kWordBytes) & ~mask.high));
+      writeWord(collected + kWordBytes, key.high | (readWord(collected + kWordBytes) & ~mask.high));
       collector_.index = 0;
       at += length;
       continue;

@@ -26,10 +26,10 @@ inline constexpr std::size_t kLongestKnownSequence = 2 * sizeof(std::uint64_t);
 
 // How a known sequence acts.
 enum class SequenceKind : std::uint8_t {
-  kGeneral,    // through the executor, as any other sequence
-  kNothing,    // a letter without a command, or a final byte that is none
-  kColours,    // colour command: new attribute bits and flags
-  kCursorUp,   // by `count` rows
+  kGeneral,   // through the executor, as any other sequence
+  kNothing,   // a letter without a command, or a final byte that is none
+  kColours,   // colour command: new attribute bits and flags
+  kCursorUp,  // by `count` rows
   kCursorDown,
   kCursorForward,  // by `count` columns
   kCursorBack,
@@ -46,7 +46,7 @@ struct alignas(32) KnownSequence {
   std::uint8_t attributeSet = 0;
   std::uint8_t flagsKept = 0;
   std::uint8_t flagsSet = 0;
-  std::uint8_t count = 0;  // kCursor*
+  std::uint8_t count = 0;   // kCursor*
   std::uint8_t column = 0;  // kPlace, both from 1
   std::uint8_t row = 0;
 };
