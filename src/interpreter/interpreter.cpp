@@ -426,13 +426,16 @@ Place placeOf(std::string_view parameterText) {
       break;
     }
     case EscapeCommand::kCursorUp:
+      known.kind = SequenceKind::kCursorUp;
+      break;
     case EscapeCommand::kCursorDown:
+      known.kind = SequenceKind::kCursorDown;
+      break;
     case EscapeCommand::kCursorForward:
+      known.kind = SequenceKind::kCursorForward;
+      break;
     case EscapeCommand::kCursorBack:
-      known.kind = static_cast<SequenceKind>(
-          static_cast<int>(SequenceKind::kCursorUp) +
-          (static_cast<int>(command) - static_cast<int>(EscapeCommand::kCursorUp)));
-      known.count = static_cast<std::uint8_t>(moveCountOf(text));
+      known.kind = SequenceKind::kCursorBack;
       break;
     case EscapeCommand::kPositionF:
     case EscapeCommand::kPositionH: {
@@ -442,10 +445,11 @@ Place placeOf(std::string_view parameterText) {
       known.row = static_cast<std::uint8_t>(place.row);
       break;
     }
-    default:  // the rest change the page or the saved cursor: the executor's
+    default:  // erases, save and restore, modes: left to the executor
       known.kind = SequenceKind::kGeneral;
       break;
   }
+  known.count = static_cast<std::uint8_t>(moveCountOf(text));  // used by the moves only
   return known;
 }
 

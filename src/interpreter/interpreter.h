@@ -94,7 +94,9 @@ class Interpreter {
   // outlive the load), the cursor goes to row 1, column 1, collecting stops,
   // bold and blink go off and the console's attribute becomes light grey on
   // black. iCE colours are on from the start when the file's record asks.
-  // The saved cursor and the collector's buffer are kept.
+  // The saved cursor and the collector's buffer are kept. From here to the
+  // end of the file only the interpreter writes the page: it keeps track of
+  // where the page is still 0.
   void startPage(PageBuffer& page, bool iceColours = false);
   // One byte of the file, in file order. startPage must have come first.
   void feedByte(std::uint8_t b);
