@@ -237,6 +237,7 @@ void loadFromDisk(benchmark::State& state, const std::string& art) {
     disk.checkIo();
     DiskText checked(disk, file);
     TextBefore text(checked, layout.textEnd);
+    machine.page->fill(0);  // a view loads into a fresh page
     benchmark::DoNotOptimize(loadArt(machine.interpreter, *machine.page, text));
     disk.closeFile(file);
     disk.checkIo();

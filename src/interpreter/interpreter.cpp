@@ -5,6 +5,13 @@
 #include <climits>
 #include <cstring>
 
+#include "interpreter/byte_words.h"
+#include "interpreter/cell_words.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace halfblock {
 
 // The bytes that end a sequence; a letter's 1-based place is its command.
@@ -68,10 +75,11 @@ constexpr std::uint8_t kAnsiColours = 8;
 // bold, bright backgrounds only from blink in a file with iCE colours
 // (elsewhere blink changes nothing).
 // The flags are bits of one byte, so that a value's effect on them is a
-// mask of the bits kept and the bits set.
+// mask of the bits kept and the bits set; each is the attribute bit it
+// stands for, so that applying them is one mask.
 constexpr std::int8_t kKeepColour = -1;
-constexpr std::uint8_t kBoldFlagBit = 1;
-constexpr std::uint8_t kBlinkFlagBit = 2;
+constexpr std::uint8_t kBoldFlagBit = kIntensityBit;
+constexpr std::uint8_t kBlinkFlagBit = kBlinkBit;
 constexpr std::uint8_t kBothFlags = kBoldFlagBit | kBlinkFlagBit;
 struct RenditionEffect {
   std::int8_t foreground = kKeepColour;
@@ -96,15 +104,12 @@ constexpr RenditionTable makeRenditionTable() {
   return table;
 }
 constexpr RenditionTable kRenditionOfValue = makeRenditionTable();
-constexpr std::uint8_t kRenditionLetter = 'm';
 
 constexpr char kSeparator = ';';
 constexpr char kBlank = ' ';
 constexpr char kHexMark = '$';
 constexpr std::uint32_t kLargestPositive = 2147483647u;
 constexpr std::uint32_t kLargestNegative = 2147483648u;
-// ESC "[", the parameter bytes the executor sees, the final byte.
-constexpr std::size_t kLongestColourSequence = kFirstParameterIndex + kParameterBytes + 1;
 
 using CommandTable = std::array<EscapeCommand, 256>;
 
@@ -222,107 +227,243 @@ constexpr bool completesSequence(const std::uint8_t* buffer, std::uint8_t index,
           (index >= kFirstParameterIndex && buffer[1] == kControlSequenceMark));
 }
 
-// The top bit of every byte of `word` that is `b`, and no other bit: the
-// sums stay inside each byte.
-constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101u;
-constexpr std::uint64_t kLowBits = 0x7F7F'7F7F'7F7F'7F7Fu;
-constexpr std::uint64_t bytesEqualTo(std::uint64_t word, std::uint8_t b) {
-  const std::uint64_t x = word ^ (kEveryByte * b);
-  return ~(((x & kLowBits) + kLowBits) | x | kLowBits);
-}
+using byte_words::bytesEqualTo;
+using byte_words::kMaskedBytes;
+using byte_words::kPrefixMasks;
+using byte_words::kWordBytes;
+using byte_words::PrefixMask;
+using byte_words::readWord;
+using cell_words::storeCells;
+using cell_words::storeRunCells;
 
-// Which byte of a word read from memory is the first one a mask marks.
-constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
-std::size_t firstMarked(std::uint64_t mask) {
-  const int bit =
-      std::endian::native == std::endian::little ? std::countr_zero(mask) : std::countl_zero(mask);
-  return static_cast<std::size_t>(bit) / CHAR_BIT;
+// The top bit of every byte of `word` that ends a run of characters.
+constexpr std::uint64_t runEnds(std::uint64_t word) {
+  return bytesEqualTo(word, kEscape) | bytesEqualTo(word, kCarriageReturn) |
+         bytesEqualTo(word, kLineFeed);
 }
 
 // How many bytes at the front of `bytes` are characters: eight at a time,
 // the first byte that ends the run found without a branch per byte.
 std::size_t runLength(std::span<const std::uint8_t> bytes) {
   std::size_t count = 0;
-  for (; count + kWordBytes <= bytes.size(); count += kWordBytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + count, kWordBytes);
-    const std::uint64_t ends = bytesEqualTo(word, kEscape) | bytesEqualTo(word, kCarriageReturn) |
-                               bytesEqualTo(word, kLineFeed);
-    if (ends != 0) return count + firstMarked(ends);
+  if constexpr (byte_words::kLittleEndian) {
+    for (; count + kWordBytes <= bytes.size(); count += kWordBytes) {
+      const std::uint64_t ends = runEnds(readWord(bytes.data() + count));
+      if (ends != 0) return count + byte_words::firstMarked(ends);
+    }
   }
   while (count < bytes.size() && !breaksRun(bytes[count])) ++count;
   return count;
 }
 
-// The Cells of four characters read at `source`, stored at `cell` in one
-// word: each character beside the attribute (little-endian order).
-constexpr std::size_t kCellsPerWord = kWordBytes / kCellBytes;
-constexpr std::uint64_t kEveryCell = 0x0001'0001'0001'0001u;
-void storeFourCells(std::uint8_t* cell, const std::uint8_t* source, std::uint64_t attributes) {
-  std::uint32_t four = 0;
-  std::memcpy(&four, source, sizeof four);
-  std::uint64_t cells = four;
-  cells = (cells | (cells << 16)) & 0x0000'FFFF'0000'FFFFu;
-  cells = ((cells | (cells << 8)) & (kEveryCell * 0xFF)) | attributes;
-  std::memcpy(cell, &cells, sizeof cells);
-}
-
-void storeTwoCells(std::uint8_t* cell, const std::uint8_t* source, std::uint32_t attributes) {
-  std::uint16_t two = 0;
-  std::memcpy(&two, source, sizeof two);
-  std::uint32_t cells = two;
-  cells = ((cells | (cells << 8)) & 0x00FF'00FFu) | attributes;
-  std::memcpy(cell, &cells, sizeof cells);
-}
-
-// The Cells of `count` characters (at least one) from `source` on. Runs in
-// art are short and of every length, so the stores are whole words that
-// may overlap, with one test of the length for the short ones rather than
-// a loop whose end the processor cannot foresee.
-void storeCells(std::uint8_t* cell, const std::uint8_t* source, std::int32_t count,
-                TextAttribute attribute) {
-  const auto cells = static_cast<std::size_t>(count);
-  if constexpr (std::endian::native == std::endian::little) {
-    if (cells >= kCellsPerWord) {
-      const std::uint64_t attributes = kEveryCell * attribute << CHAR_BIT;
-      for (std::size_t i = 0; i + kCellsPerWord < cells; i += kCellsPerWord) {
-        storeFourCells(cell + i * kCellBytes, source + i, attributes);
-      }
-      const std::size_t last = cells - kCellsPerWord;
-      storeFourCells(cell + last * kCellBytes, source + last, attributes);
-      return;
-    }
-    if (cells >= 2) {
-      const auto attributes = static_cast<std::uint32_t>(kEveryCell * attribute << CHAR_BIT);
-      storeTwoCells(cell, source, attributes);
-      storeTwoCells(cell + (cells - 2) * kCellBytes, source + cells - 2, attributes);
-      return;
-    }
+// Where a page's bytes are 0 from to its end: a fresh page is all 0, so the
+// test is a block of words at a time.
+std::int32_t untouchedFrom(const PageBuffer& page) {
+  constexpr std::size_t kBlockWords = 8;
+  constexpr std::size_t kBlockBytes = kBlockWords * kWordBytes;
+  static_assert(kPageBytes % kBlockBytes == 0);
+  std::size_t end = page.size();
+  for (; end > 0; end -= kBlockBytes) {
+    std::uint64_t any = 0;
+    for (std::size_t i = end - kBlockBytes; i < end; i += kWordBytes) any |= readWord(&page[i]);
+    if (any != 0) break;
   }
-  for (std::size_t i = 0; i < cells; ++i) {
-    cell[i * kCellBytes] = source[i];
-    cell[i * kCellBytes + 1] = attribute;
-  }
+  while (end > 0 && page[end - 1] == 0) --end;
+  return static_cast<std::int32_t>(end);
 }
 
-}  // namespace
+// Which of 64 bytes are what, bit k for byte k: the places the stretch
+// steps to are found from these without reading the bytes again.
+constexpr std::size_t kMarkedBytes = 64;
+struct ByteMarks {
+  std::uint64_t escapes = 0;
+  std::uint64_t runEnds = 0;  // ESC, CR and LF
+  std::uint64_t finals = 0;   // 0x40-0x7E
+};
 
-// The colours and flags of a colour command as its values are read: the
-// console's colour setters commute and the last colour of each kind wins,
-// so each is called once at the end at most.
+ByteMarks marksOf(const std::uint8_t* bytes) {
+  ByteMarks marks;
+#if defined(__SSE2__)
+  constexpr std::size_t kVectorBytes = 16;
+  const __m128i escape = _mm_set1_epi8(static_cast<char>(kEscape));
+  const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i lineFeed = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  // Signed compares: bytes from 0x80 on are below both bounds.
+  const __m128i belowFinals = _mm_set1_epi8(static_cast<char>(kFirstFinalByte - 1));
+  const __m128i aboveFinals = _mm_set1_epi8(static_cast<char>(kLastFinalByte + 1));
+  for (std::size_t at = 0; at < kMarkedBytes; at += kVectorBytes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i escapes = _mm_cmpeq_epi8(v, escape);
+    const __m128i ends = _mm_or_si128(
+        escapes, _mm_or_si128(_mm_cmpeq_epi8(v, carriageReturn), _mm_cmpeq_epi8(v, lineFeed)));
+    const __m128i finals =
+        _mm_and_si128(_mm_cmpgt_epi8(v, belowFinals), _mm_cmplt_epi8(v, aboveFinals));
+    const auto mark = [at](__m128i bits) {
+      return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(bits))) << at;
+    };
+    marks.escapes |= mark(escapes);
+    marks.runEnds |= mark(ends);
+    marks.finals |= mark(finals);
+  }
+#else
+  for (std::size_t at = 0; at < kMarkedBytes; ++at) {
+    const std::uint64_t bit = std::uint64_t{1} << at;
+    marks.escapes |= bytes[at] == kEscape ? bit : 0;
+    marks.runEnds |= breaksRun(bytes[at]) ? bit : 0;
+    marks.finals |= isFinalByte(bytes[at]) ? bit : 0;
+  }
+#endif
+  return marks;
+}
+
+// What a colour command does, gathered as its values are read: the last
+// colour of each kind wins, and the flags' masks compose, so the whole
+// command is one change of the attribute and one of the flags, whatever
+// they were before it.
 struct Rendition {
   std::int8_t foreground = kKeepColour;
   std::int8_t background = kKeepColour;
-  std::uint8_t flags = 0;
-  std::uint8_t iceColours = 0;  // every bit when they are on
+  std::uint8_t flagsKept = kBothFlags;
+  std::uint8_t flagsSet = 0;
+  std::uint8_t flagsSetWithIceColours = 0;
 
   void add(const RenditionEffect& effect) {
     foreground = effect.foreground == kKeepColour ? foreground : effect.foreground;
     background = effect.background == kKeepColour ? background : effect.background;
-    flags =
-        (flags & effect.keepsFlags) | effect.setsFlags | (effect.setsWithIceColours & iceColours);
+    flagsKept &= effect.keepsFlags;
+    flagsSet = (flagsSet & effect.keepsFlags) | effect.setsFlags;
+    flagsSetWithIceColours =
+        (flagsSetWithIceColours & effect.keepsFlags) | effect.setsWithIceColours;
   }
 };
+
+// Values separated by ";", left to right. An empty piece counts as 0, a full
+// reset; an empty piece after a final ";" is never reached.
+Rendition renditionOf(std::string_view parameterText) {
+  const char* next = parameterText.data();
+  const char* end = next + parameterText.size();
+  Rendition rendition;
+  do {
+    const ParameterScan piece = scanParameter(next, end);
+    rendition.add(kRenditionOfValue[piece.value]);
+    next = piece.stop == end ? end : piece.stop + 1;
+  } while (next != end);
+  return rendition;
+}
+
+// A colour command's change of the attribute, as the console's colour
+// setters make it: a foreground keeps only the background bits, a
+// background keeps only the rest.
+constexpr TextAttribute kBackgroundBits = 0x70;
+constexpr TextAttribute kAllButBackground = 0x8F;
+struct AttributeChange {
+  TextAttribute kept = 0xFF;
+  TextAttribute set = 0;
+};
+AttributeChange attributeChangeOf(const Rendition& rendition) {
+  AttributeChange change;
+  if (rendition.foreground != kKeepColour) {
+    change.kept = kBackgroundBits;
+    change.set = static_cast<TextAttribute>(rendition.foreground);
+  }
+  if (rendition.background != kKeepColour) {
+    change.kept &= kAllButBackground;
+    change.set =
+        static_cast<TextAttribute>((change.set & kAllButBackground) | (rendition.background << 4));
+  }
+  return change;
+}
+
+// The flags brought into an attribute, as before every byte outside a sequence.
+constexpr TextAttribute withFlags(TextAttribute attribute, std::uint8_t flags) {
+  return static_cast<TextAttribute>((attribute & ~kBothFlags) | flags);
+}
+
+// The count of a cursor move: an empty text moves by one; an explicit 0 or
+// text that is no number moves by none.
+std::int32_t moveCountOf(std::string_view parameterText) {
+  return parameterText.empty() ? 1 : parameterValue(parameterText);
+}
+
+// "row;column"; the column text is everything after the first ";".
+struct Place {
+  std::int32_t column = 0;
+  std::int32_t row = 0;
+};
+Place placeOf(std::string_view parameterText) {
+  const char* end = parameterText.data() + parameterText.size();
+  const ParameterScan row = scanParameter(parameterText.data(), end);
+  const std::uint8_t column = row.stop == end ? 0 : wholeValue(row.stop + 1, end);
+  return {placeValue(column), placeValue(row.value)};
+}
+
+// The sequence of `bytes`, ESC "[" through its final byte, as the stretch
+// acts on it: what the executor does with it, worked out once. Out of line,
+// so that the stretch's loop keeps its registers.
+[[gnu::noinline]] KnownSequence knownSequenceOf(const SequenceKey& key,
+                                                std::span<const std::uint8_t> bytes,
+                                                bool iceColours) {
+  const EscapeCommand command = kCommandOfByte[bytes.back()];
+  // The executor's view of the parameters: see completeSequence.
+  const std::size_t parameterBytes =
+      std::min(bytes.size() - 1 - kFirstParameterIndex, kParameterBytes);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()) + kFirstParameterIndex,
+                              parameterBytes);
+  KnownSequence known{.key = key};
+  if (isIgnored(command)) {
+    known.kind = SequenceKind::kNothing;
+    return known;
+  }
+  switch (command) {
+    case EscapeCommand::kRendition: {
+      const Rendition rendition = renditionOf(text);
+      const AttributeChange change = attributeChangeOf(rendition);
+      known.kind = SequenceKind::kColours;
+      known.attributeKept = change.kept;
+      known.attributeSet = change.set;
+      known.flagsKept = rendition.flagsKept;
+      known.flagsSet = rendition.flagsSet | (iceColours ? rendition.flagsSetWithIceColours : 0);
+      break;
+    }
+    case EscapeCommand::kCursorUp:
+      known.kind = SequenceKind::kCursorUp;
+      break;
+    case EscapeCommand::kCursorDown:
+      known.kind = SequenceKind::kCursorDown;
+      break;
+    case EscapeCommand::kCursorForward:
+      known.kind = SequenceKind::kCursorForward;
+      break;
+    case EscapeCommand::kCursorBack:
+      known.kind = SequenceKind::kCursorBack;
+      break;
+    case EscapeCommand::kPositionF:
+    case EscapeCommand::kPositionH: {
+      const Place place = placeOf(text);
+      known.kind = SequenceKind::kPlace;
+      known.column = static_cast<std::uint8_t>(place.column);
+      known.row = static_cast<std::uint8_t>(place.row);
+      break;
+    }
+    default:  // erases, save and restore, modes: left to the executor
+      known.kind = SequenceKind::kGeneral;
+      break;
+  }
+  known.count = static_cast<std::uint8_t>(moveCountOf(text));  // used by the moves only
+  return known;
+}
+
+// The stretch steps through a window of marked bytes while a step's bytes
+// lie inside it: a sequence it knows is at most 16 bytes long. A step may
+// read 16 bytes on from its start, so the span holds that many more.
+constexpr std::size_t kWindowSteps = kMarkedBytes - kLongestKnownSequence;
+constexpr std::size_t kShortestSequence = kFirstParameterIndex + 1;  // ESC "[" and a final byte
+constexpr std::size_t kStretchBytes = kMarkedBytes + kLongestKnownSequence;
+// A run's last store may reach 16 bytes past its first Cell: the stretch
+// runs while that stays on the page.
+constexpr std::int32_t kStretchLastPosition = kPageBytes - static_cast<std::int32_t>(kMaskedBytes);
+
+}  // namespace
 
 std::uint8_t parameterValue(std::string_view text) {
   return wholeValue(text.data(), text.data() + text.size());
@@ -339,8 +480,9 @@ void Interpreter::startPage(PageBuffer& page, bool iceColours) {
   collector_.collecting = false;
   bold_ = false;
   blink_ = false;
-  iceColours_ = iceColours;
+  setIceColours(iceColours);
   iceColoursAsked_ = iceColours;
+  untouched_ = untouchedFrom(page);
   console_.setBackground(kBlack);
   console_.setForeground(kLightGrey);
 }
@@ -358,14 +500,15 @@ void Interpreter::feedByte(std::uint8_t b) {
   }
 }
 
+// The stretch takes the common steps; whatever it leaves goes one step at a
+// time through the rule's own pieces.
 std::size_t Interpreter::feedBytes(std::span<const std::uint8_t> bytes) {
   std::size_t fed = 0;
   while (fed < bytes.size() && cursor_.position <= kPageBytes) {
+    fed += feedStretch(bytes.subspan(fed));
+    if (fed == bytes.size() || cursor_.position > kPageBytes) break;
     const std::uint8_t b = bytes[fed];
-    if (b == kEscape) {
-      const std::size_t taken = colourSequence(bytes.subspan(fed));
-      fed += taken != 0 ? taken : collectSequence(bytes.subspan(fed));
-    } else if (collector_.collecting) {
+    if (b == kEscape || collector_.collecting) {
       fed += collectSequence(bytes.subspan(fed));
     } else if (breaksRun(b)) {
       interpretByte(b);
@@ -375,6 +518,147 @@ std::size_t Interpreter::feedBytes(std::span<const std::uint8_t> bytes) {
     }
   }
   return fed;
+}
+
+// The steps nearly all of a file takes, with the cursor, the attribute and
+// the flags held in registers: runs of characters, stored a word at a time;
+// CR and LF; and sequences of known_, looked up by their bytes. Where each
+// step ends is found from the marks of a window of 64 bytes, so no step
+// waits for the bytes of the one before. It stops before any other step,
+// before the last 80 bytes of `bytes`, and where the position leaves the
+// part of the page a run's words fit in. Returns how many bytes it fed.
+std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
+  if constexpr (!byte_words::kLittleEndian) return 0;
+  if (collector_.collecting || bytes.size() < kStretchBytes) return 0;
+  const std::uint8_t* const first = bytes.data();
+  const std::uint8_t* const lastWindow = first + (bytes.size() - kStretchBytes);
+  std::uint8_t* const page = page_->data();
+  std::uint8_t* const collected = collector_.buffer.data();
+  std::int32_t position = cursor_.position;
+  std::int32_t column = cursor_.column;
+  std::int32_t row = cursor_.row;
+  std::int32_t untouched = untouched_;
+  TextAttribute attribute = console_.textAttribute();
+  std::uint8_t flags = flagBits();
+  const auto fold = [&column, &row] {
+    if (column <= kColumnsPerRow) return;
+    const std::int32_t past = column - 1;
+    row += past / kColumnsPerRow;
+    column = past % kColumnsPerRow + 1;
+  };
+  const std::uint8_t* window = first;
+  ByteMarks marks = marksOf(window);
+  std::size_t at = 0;  // the next byte's place in the window
+  while (position >= 0 && position <= kStretchLastPosition) {
+    if (at > kWindowSteps) {
+      window += at;
+      at = 0;
+      if (window > lastWindow) break;
+      marks = marksOf(window);
+    }
+    const std::uint8_t* const next = window + at;
+    if (*next == kEscape) {
+      // It ends at the first final byte from its third byte on; an ESC
+      // before that starts another.
+      const std::uint64_t finals = marks.finals >> (at + kFirstParameterIndex);
+      const auto length = static_cast<std::size_t>(std::countr_zero(finals)) + kShortestSequence;
+      if (length > kLongestKnownSequence || next[1] != kControlSequenceMark) break;
+      const std::uint64_t parameterBits = (std::uint64_t{1} << (length - kShortestSequence)) - 1;
+      if (((marks.escapes >> (at + kFirstParameterIndex)) & parameterBits) != 0) break;
+      const PrefixMask mask = kPrefixMasks[length];
+      const SequenceKey key{readWord(next) & mask.low, readWord(next + kWordBytes) & mask.high};
+      KnownSequence& known = known_.slotOf(key);
+      if (known.key != key) [[unlikely]] {
+        known = knownSequenceOf(key, {next, length}, iceColours_);
+      }
+      // Most sequences in art are colour commands: one well-predicted test
+      // before the jump table.
+      if (known.kind == SequenceKind::kColours) {
+        attribute =
+            static_cast<TextAttribute>((attribute & known.attributeKept) | known.attributeSet);
+        flags = static_cast<std::uint8_t>((flags & known.flagsKept) | known.flagsSet);
+      } else if (known.kind == SequenceKind::kGeneral) {
+        break;
+      }
+      switch (known.kind) {
+        case SequenceKind::kCursorUp: {
+          const std::int32_t n = std::min<std::int32_t>(known.count, row - 1);
+          position -= n * kRowBytes;
+          row -= n;
+          fold();
+          break;
+        }
+        case SequenceKind::kCursorDown:
+          position += known.count * kRowBytes;
+          row += known.count;
+          fold();
+          break;
+        case SequenceKind::kCursorForward:
+          position += known.count * kCellBytes;
+          column += known.count;
+          fold();
+          break;
+        case SequenceKind::kCursorBack: {
+          const std::int32_t n = std::min<std::int32_t>(known.count, column - 1);
+          position -= n * kCellBytes;
+          column -= n;
+          fold();
+          break;
+        }
+        case SequenceKind::kPlace:
+          column = known.column;
+          row = known.row;
+          position = cellOffset(column, row);
+          break;
+        case SequenceKind::kColours:  // done above
+        case SequenceKind::kNothing:
+        case SequenceKind::kGeneral:
+          break;
+      }
+      // Collected as feedByte collects it: the sequence over the front of
+      // the buffer, the bytes behind it kept.
+      using byte_words::writeWord;
+      writeWord(collected, key.low | (readWord(collected) & ~mask.low));
+      writeWord(collected + kWordBytes, key.high | (readWord(collected + kWordBytes) & ~mask.high));
+      collector_.index = 0;
+      at += length;
+      continue;
+    }
+    attribute = withFlags(attribute, flags);
+    if (*next == kCarriageReturn) {
+      position += kRowBytes - (column - 1) * kCellBytes;
+      column = kFirstColumn;
+      ++row;
+      ++at;
+    } else if (*next == kLineFeed) {
+      fold();
+      ++at;
+    } else {
+      const std::size_t count = std::min(
+          static_cast<std::size_t>(std::countr_zero(marks.runEnds >> at)), kMarkedBytes - at);
+      const std::int32_t end = position + static_cast<std::int32_t>(count) * kCellBytes;
+      if (end > kStretchLastPosition) break;
+      std::uint8_t* const cell = page + position;
+      if (end >= untouched) {
+        // Everything from the run's end on is still 0, as storeRunCells leaves it.
+        storeRunCells(cell, next, count, attribute);
+        untouched = end;
+      } else {
+        storeCells(cell, next, static_cast<std::int32_t>(count), attribute);
+      }
+      position = end;
+      column += static_cast<std::int32_t>(count);
+      at += count;
+      fold();
+    }
+  }
+  cursor_.position = position;
+  cursor_.column = narrow(column);
+  cursor_.row = narrow(row);
+  untouched_ = untouched;
+  console_.setTextAttribute(attribute);
+  setFlagBits(flags);
+  return static_cast<std::size_t>(window + at - first);
 }
 
 // The bytes at the front of `bytes` that feedByte would collect, up to and
@@ -421,6 +705,7 @@ std::size_t Interpreter::writeRun(std::span<const std::uint8_t> bytes) {
   const std::int32_t from = std::max(first, 0);
   const std::int32_t to = std::min(last, kLastCellOffset);
   if (from <= to) {
+    untouched_ = std::max(untouched_, to + kCellBytes);
     const std::uint8_t* source = bytes.data() + (from - first) / kCellBytes;
     storeCells(page_->data() + from, source, (to - from) / kCellBytes + 1, attribute);
   }
@@ -490,6 +775,7 @@ void Interpreter::writeCharacter(std::uint8_t b) {
   const std::int32_t column = cursor_.column;
   if (cellOnPage(position)) {
     const TextAttribute attribute = console_.textAttribute();
+    untouched_ = std::max(untouched_, position + kCellBytes);
     std::uint8_t* cell = page_->data() + position;
     cell[0] = b;
     cell[1] = attribute;
@@ -553,7 +839,7 @@ void Interpreter::executeCommand(EscapeCommand command, std::string_view paramet
 
 // An empty text moves by one; an explicit 0 or text that is no number moves by none.
 void Interpreter::moveCursor(EscapeCommand command, std::string_view parameterText) {
-  const std::int32_t n = parameterText.empty() ? 1 : parameterValue(parameterText);
+  const std::int32_t n = moveCountOf(parameterText);
   switch (command) {
     case EscapeCommand::kCursorUp:
       cursorUp(n);
@@ -594,13 +880,10 @@ void Interpreter::cursorBack(std::int32_t n) {
   cursor_.column = narrow(cursor_.column - n);
 }
 
-// "row;column"; the column text is everything after the first ";". No fold:
-// a column above 80 stays until the next character folds it.
+// No fold: a column above 80 stays until the next character folds it.
 void Interpreter::positionCursor(std::string_view parameterText) {
-  const char* end = parameterText.data() + parameterText.size();
-  const ParameterScan row = scanParameter(parameterText.data(), end);
-  const std::uint8_t column = row.stop == end ? 0 : wholeValue(row.stop + 1, end);
-  goTo(placeValue(column), placeValue(row.value));
+  const Place place = placeOf(parameterText);
+  goTo(place.column, place.row);
 }
 
 void Interpreter::goTo(std::int32_t column, std::int32_t row) {
@@ -612,7 +895,7 @@ void Interpreter::goTo(std::int32_t column, std::int32_t row) {
 // iCE colours are the one mode a page knows; every other mode changes nothing.
 void Interpreter::changeMode(std::string_view parameterText, bool on) {
   if (parameterText != kIceColoursMode) return;
-  iceColours_ = on;
+  setIceColours(on);
   iceColoursAsked_ = iceColoursAsked_ || on;
   if (!on) blink_ = false;
 }
@@ -641,78 +924,28 @@ void Interpreter::zeroPageBytes(std::int32_t from, std::int32_t count) {
   std::fill(page_->begin() + begin, page_->begin() + end, std::uint8_t{0});
 }
 
-// Values separated by ";", left to right. An empty piece counts as 0, a full
-// reset; an empty piece after a final ";" is never reached.
 void Interpreter::selectRendition(std::string_view parameterText) {
-  const char* next = parameterText.data();
-  const char* end = next + parameterText.size();
-  Rendition rendition = startRendition();
-  do {
-    const ParameterScan piece = scanParameter(next, end);
-    rendition.add(kRenditionOfValue[piece.value]);
-    next = piece.stop == end ? end : piece.stop + 1;
-  } while (next != end);
-  finishRendition(rendition);
-}
-
-Rendition Interpreter::startRendition() const {
-  return {
-      .flags = static_cast<std::uint8_t>((bold_ ? kBoldFlagBit : 0) | (blink_ ? kBlinkFlagBit : 0)),
-      .iceColours = static_cast<std::uint8_t>(iceColours_ ? 0xFF : 0)};
-}
-
-void Interpreter::finishRendition(const Rendition& rendition) {
-  bold_ = (rendition.flags & kBoldFlagBit) != 0;
-  blink_ = (rendition.flags & kBlinkFlagBit) != 0;
+  const Rendition rendition = renditionOf(parameterText);
+  const std::uint8_t iceColours = iceColours_ ? 0xFF : 0;
+  setFlagBits(static_cast<std::uint8_t>((flagBits() & rendition.flagsKept) | rendition.flagsSet |
+                                        (rendition.flagsSetWithIceColours & iceColours)));
   if (rendition.foreground != kKeepColour) console_.setForeground(rendition.foreground);
   if (rendition.background != kKeepColour) console_.setBackground(rendition.background);
 }
 
-// A colour sequence made of decimal digits and ";" only, whole in `bytes`
-// and no longer than the parameter bytes the executor sees, read and
-// applied in one pass over the text, with the collector left as collecting
-// it leaves it. Returns how many bytes it took: 0 for any other sequence,
-// which takes the general path (the bytes stored so far are the very bytes
-// that path stores again).
-std::size_t Interpreter::colourSequence(std::span<const std::uint8_t> bytes) {
-  const std::size_t longest = std::min(bytes.size(), kLongestColourSequence);
-  if (longest <= kFirstParameterIndex || bytes[1] != kControlSequenceMark) return 0;
-  std::uint8_t* buffer = collector_.buffer.data();
-  buffer[0] = kEscape;
-  buffer[1] = kControlSequenceMark;
-  // Held in a register: the collector's stores could alias the members.
-  Rendition rendition = startRendition();
-  std::uint64_t magnitude = 0;  // at most 10 digits: no overflow
-  bool digits = false;
-  bool separated = false;
-  for (std::size_t count = kFirstParameterIndex; count < longest; ++count) {
-    const std::uint8_t b = bytes[count];
-    if (isDecimalDigit(static_cast<char>(b))) {
-      buffer[count] = b;
-      magnitude = magnitude * kDecimalBase + (b - '0');
-      digits = true;
-      continue;
-    }
-    const bool ends = b == kRenditionLetter;
-    if (!ends && b != kSeparator) return 0;
-    buffer[count] = b;
-    // An empty piece is 0, but not the one after a final ";".
-    if (digits || !ends || !separated) {
-      const std::uint8_t value =
-          magnitude > kLargestPositive ? 0 : static_cast<std::uint8_t>(magnitude);
-      rendition.add(kRenditionOfValue[value]);
-    }
-    if (ends) {
-      finishRendition(rendition);
-      collector_.index = 0;
-      collector_.collecting = false;
-      return count + 1;
-    }
-    magnitude = 0;
-    digits = false;
-    separated = true;
-  }
-  return 0;
+// What a known colour sequence does to the flags depends on iCE colours.
+void Interpreter::setIceColours(bool on) {
+  if (on != iceColours_) known_ = {};
+  iceColours_ = on;
+}
+
+std::uint8_t Interpreter::flagBits() const {
+  return static_cast<std::uint8_t>((bold_ ? kBoldFlagBit : 0) | (blink_ ? kBlinkFlagBit : 0));
+}
+
+void Interpreter::setFlagBits(std::uint8_t flags) {
+  bold_ = (flags & kBoldFlagBit) != 0;
+  blink_ = (flags & kBlinkFlagBit) != 0;
 }
 
 void Interpreter::saveCursor() {

@@ -38,6 +38,7 @@
 #include <span>
 #include <string_view>
 
+#include "interpreter/known_sequences.h"
 #include "interpreter/page_buffer.h"
 #include "platform/console/console.h"
 
@@ -46,8 +47,6 @@ namespace halfblock {
 // What a finished sequence asks for; the letters that name the commands
 // are the interpreter's own.
 enum class EscapeCommand : std::uint8_t;
-// A colour command's effect while its values are read.
-struct Rendition;
 
 // Only the first 10 parameter bytes of a sequence reach the executor.
 inline constexpr std::size_t kParameterBytes = 10;
@@ -95,7 +94,9 @@ class Interpreter {
   // outlive the load), the cursor goes to row 1, column 1, collecting stops,
   // bold and blink go off and the console's attribute becomes light grey on
   // black. iCE colours are on from the start when the file's record asks.
-  // The saved cursor and the collector's buffer are kept.
+  // The saved cursor and the collector's buffer are kept. From here to the
+  // end of the file only the interpreter writes the page: it keeps track of
+  // where the page is still 0.
   void startPage(PageBuffer& page, bool iceColours = false);
   // One byte of the file, in file order. startPage must have come first.
   void feedByte(std::uint8_t b);
@@ -117,6 +118,7 @@ class Interpreter {
 
  private:
   void collectByte(std::uint8_t b);
+  std::size_t feedStretch(std::span<const std::uint8_t> bytes);
   std::size_t collectSequence(std::span<const std::uint8_t> bytes);
   void completeSequence(EscapeCommand command);
   void interpretByte(std::uint8_t b);
@@ -138,9 +140,9 @@ class Interpreter {
   void erasePage();
   void eraseRowEnd();
   void selectRendition(std::string_view parameterText);
-  Rendition startRendition() const;
-  void finishRendition(const Rendition& rendition);
-  std::size_t colourSequence(std::span<const std::uint8_t> bytes);
+  void setIceColours(bool on);
+  std::uint8_t flagBits() const;
+  void setFlagBits(std::uint8_t flags);
   void saveCursor();
   void restoreCursor();
   void zeroPageBytes(std::int32_t from, std::int32_t count);
@@ -153,6 +155,10 @@ class Interpreter {
   BlinkFlag blink_ = false;
   bool iceColours_ = false;
   bool iceColoursAsked_ = false;
+  // The page's bytes from here on have not been written since startPage,
+  // and were 0 then.
+  std::int32_t untouched_ = 0;
+  KnownSequences known_;
 };
 
 }  // namespace halfblock

@@ -76,10 +76,15 @@ inline std::string stateDifference(FedMachine& one, FedMachine& spans) {
   return {};
 }
 
+// `olderCells` fills both pages up to its size before the start, as Cells
+// an earlier use left there.
 inline std::string spanFeedDifference(std::span<const std::uint8_t> bytes,
-                                      const std::vector<std::size_t>& cuts, bool ice = false) {
+                                      const std::vector<std::size_t>& cuts, bool ice = false,
+                                      std::span<const std::uint8_t> olderCells = {}) {
   auto one = std::make_unique<FedMachine>();
   auto spans = std::make_unique<FedMachine>();
+  std::copy(olderCells.begin(), olderCells.end(), one->page->begin());
+  std::copy(olderCells.begin(), olderCells.end(), spans->page->begin());
   feedOneByOne(*one, bytes, ice);
   feedInSpans(*spans, bytes, cuts, ice);
   return stateDifference(*one, *spans);

@@ -169,14 +169,25 @@ std::vector<SpanCase> spanCases() {
   return cases;
 }
 
+// Spans take their fastest path only well before their end: each case is
+// also fed twice over (the second time every sequence is one already met)
+// with text behind it.
+constexpr std::size_t kTextBehind = 96;
+std::string insideLongerText(const std::string& text) {
+  return text + text + std::string(kTextBehind, 'z');
+}
+
 class SpanFeedTest : public testing::TestWithParam<SpanCase> {};
 
 // Whole, and cut at every place, the spans give the byte-by-byte state.
 TEST_P(SpanFeedTest, GivesTheStateOfFeedingByteByByte) {
-  const auto bytes = bytesOf(GetParam().text);
-  EXPECT_EQ(spanFeedDifference(bytes, {}, GetParam().iceColours), "");
-  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
-    ASSERT_EQ(spanFeedDifference(bytes, {cut}, GetParam().iceColours), "") << "cut at " << cut;
+  for (const std::string& text : {GetParam().text, insideLongerText(GetParam().text)}) {
+    const auto bytes = bytesOf(text);
+    EXPECT_EQ(spanFeedDifference(bytes, {}, GetParam().iceColours), "");
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+      ASSERT_EQ(spanFeedDifference(bytes, {cut}, GetParam().iceColours), "")
+          << "cut at " << cut << " of " << bytes.size();
+    }
   }
 }
 
@@ -184,6 +195,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpanFeedTest, testing::ValuesIn(spanCases()),
                          [](const testing::TestParamInfo<SpanCase>& param) {
                            return std::string(param.param.name) + std::to_string(param.index);
                          });
+
+// Cells already on the page stay where no byte reaches, wherever they end.
+TEST(SpanFeedOlderCellsTest, KeepsCellsNoByteReaches) {
+  std::string art;
+  for (int row = 1; row <= 12; ++row) {
+    art += ESC "[" + std::to_string(row) + ";" + std::to_string(row * 6) + "H" ESC "[3" +
+           std::to_string(row % 8) + "m" + std::string(static_cast<std::size_t>(row), 'r') +
+           ESC "[5C" + std::string(3, 's') + "\r\n";
+  }
+  art += std::string(kTextBehind, 'z');
+  for (const std::size_t older : {kRowBytes * 3 + 7, kRowBytes * 12, 63999}) {
+    std::vector<std::uint8_t> cells(older, 0x5A);
+    cells.back() = 1;
+    EXPECT_EQ(spanFeedDifference(bytesOf(art), {}, false, cells), "") << older << " bytes";
+  }
+}
 
 // The span stops at the byte after which the position passes 64000.
 TEST(SpanFeedStopTest, StopsAtTheByteThatPassesTheBound) {

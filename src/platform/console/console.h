@@ -51,6 +51,7 @@ class Console {
   void setBlinkBit() { attribute_ |= kBlinkBit; }
   void clearBlinkBit() { attribute_ &= static_cast<TextAttribute>(~kBlinkBit); }
   TextAttribute textAttribute() const { return attribute_; }
+  void setTextAttribute(TextAttribute attribute) { attribute_ = attribute; }
 
   // Waits for a key: a character, or a 0 and then the scan code, which makes
   // the scan code times 256.
