@@ -5,6 +5,9 @@
 //
 //   BM_EnterToFirstFrame  a file chosen with Enter: load, copy, first frame
 //   BM_DownToNextFrame    Down (and Up, alternately) in a list of 30 entries
+//   BM_DownOntoUnreadRecord  Down (and back up) in a directory of 540 files,
+//                         each step onto a file whose SAUCE record has not
+//                         been read yet: the disk read included
 //   BM_PageDownBytes      bytes sent for one PgDn of 25 rows, against 25
 //                         full frames
 //   BM_StepAfterLoad      Down and Up in a view once loaded, argument 0 for
@@ -46,11 +49,31 @@ std::string benchArt() {
   return art;
 }
 
-// A scratch directory of art on drive C:.
+// A SAUCE record naming picture n.
+std::string sauceRecord(int n) {
+  std::string record = "SAUCE00";
+  const auto field = [&](std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    record += text;
+  };
+  field("Picture " + std::to_string(n), 35);
+  field("Artist " + std::to_string(n % 17), 20);
+  field("Group " + std::to_string(n % 5), 20);
+  record.resize(128, '\0');
+  return record;
+}
+
+// A scratch directory of art on drive C:: ART.ANS, and `pictures` more
+// files with records.
 struct ArtDirectory {
-  ArtDirectory() : path(fs::temp_directory_path() / ("hb-bench-" + std::to_string(::getpid()))) {
+  explicit ArtDirectory(int pictures = 0)
+      : path(fs::temp_directory_path() / ("hb-bench-" + std::to_string(::getpid()))) {
     fs::create_directories(path);
     std::ofstream(path / "ART.ANS", std::ios::binary) << benchArt();
+    for (int n = 1; n <= pictures; ++n) {
+      std::ofstream(path / ("PIC" + std::to_string(1000 + n) + ".ANS"), std::ios::binary)
+          << benchArt().substr(0, 4000) << sauceRecord(n);
+    }
     DriveMap drives;
     drives.roots[kDriveC] = path;
     disk.emplace(drives, kDriveC, path);
@@ -118,6 +141,7 @@ struct ViewerOnArt {
       : console(vga, host),
         interpreter(console),
         viewer(console, disk, interpreter, catalogue, lineRate) {
+    catalogue.fileTable.resize(1);
     catalogue.fileEntry(1).name = "ART.ANS";
     catalogue.entryCount = 1;
   }
@@ -143,12 +167,52 @@ void BM_DownToNextFrame(benchmark::State& state) {
   BenchHost host(vga, downAndUpWhileRunning(state));
   Console console(vga, host);
   Catalogue catalogue;
-  for (int k = 1; k <= 30; ++k) catalogue.fileEntry(k).name = "FILE" + std::to_string(k) + ".ANS";
+  catalogue.fileTable.resize(30);
+  for (int k = 1; k <= 30; ++k) {
+    catalogue.fileEntry(k).name = "FILE" + std::to_string(k) + ".ANS";
+    catalogue.fileEntry(k).metadataRead = true;
+  }
   catalogue.entryCount = 30;
-  Selector selector(console, catalogue);
+  Disk disk = Disk::forThisMachine();
+  Selector selector(console, catalogue, disk);
   selector.runSelector(true);
 }
 BENCHMARK(BM_DownToNextFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DownOntoUnreadRecord(benchmark::State& state) {
+  constexpr int kPictures = 540;
+  ArtDirectory dir(kPictures);
+  Catalogue catalogue;
+  catalogue.buildCatalogue(*dir.disk);
+  const SelectorState* selection = nullptr;
+  bool scanCodeNext = false;
+  bool down = true;
+  // At each end of the list (timing paused) every record is forgotten, so
+  // each step lands on a file not read yet.
+  const auto turn = [&] {
+    state.PauseTiming();
+    down = !down;
+    for (int k = 1; k <= catalogue.fileCount(); ++k) catalogue.fileEntry(k).metadataRead = false;
+    state.ResumeTiming();
+  };
+  Vga vga;
+  BenchHost host(vga, [&]() -> int {
+    if (scanCodeNext) {
+      scanCodeNext = false;
+      return (down ? keys::kDown : keys::kUp) >> 8;
+    }
+    if (!state.KeepRunning()) return keys::kEsc;
+    const int at = selection->selection;
+    if ((down && at >= catalogue.fileCount()) || (!down && at <= 1)) turn();
+    scanCodeNext = true;
+    return 0;
+  });
+  Console console(vga, host);
+  Selector selector(console, catalogue, *dir.disk);
+  selection = &selector.state();
+  selector.runSelector(true);
+}
+BENCHMARK(BM_DownOntoUnreadRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_PageDownBytes(benchmark::State& state) {
   ArtDirectory dir;

@@ -222,10 +222,8 @@ class Navigation : public SelectorFixture, public ::testing::WithParamInterface<
 TEST_P(Navigation, KeyTable) {
   const NavigationCase& c = GetParam();
   use(listingOf(c.entries));
-  selector.state() = {
-      static_cast<std::int16_t>(c.start.first), static_cast<std::int16_t>(c.start.row),
-      static_cast<std::int16_t>(c.start.selection), static_cast<std::int16_t>(c.start.row),
-      static_cast<std::int16_t>(c.start.selection)};
+  selector.state() = {c.start.first, c.start.row, c.start.selection, c.start.row,
+                      c.start.selection};
   for (KeyCode k : c.keys) host.pushKey(k);
   const KeyCode last = c.keys.back();
   const bool endsLoop = last == kEnter || last == kEsc;
