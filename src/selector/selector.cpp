@@ -16,7 +16,7 @@ std::int16_t to16(int v) {
 // Only a .. z become capitals; every other byte, including the 0 of an
 // extended key, stays as it is.
 std::uint8_t upperCased(KeyCode key) {
-  const auto c = static_cast<std::uint8_t>(key & 0xFF);
+  const std::uint8_t c = characterOf(key);
   return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 

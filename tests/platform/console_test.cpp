@@ -175,7 +175,7 @@ TEST_F(ConsoleFixture, BiosScrollsLeaveABlankRowOfAttributeZero) {
   EXPECT_EQ(cellAt(80, 1).attribute, 0);
 }
 
-TEST_F(ConsoleFixture, ExtendedKeysArriveAsZeroThenScanCode) {
+TEST_F(ConsoleFixture, KeysArriveWholeExtendedOrNot) {
   host.pushKeys({'a', keys::kDown, keys::kEsc, keys::kF12});
   EXPECT_EQ(console.readKeyCode(), 'a');
   EXPECT_EQ(console.readKeyCode(), keys::kDown);

@@ -110,17 +110,11 @@ void Console::setBackground(int colour) {
   attribute_ = static_cast<TextAttribute>((attribute_ & 0x8F) | ((colour & 7) << 4));
 }
 
-int Console::readCharacter() {
-  checkBreak();
-  const int c = host_.readKeyChar();
-  if (c == kBreakSignal) breakOut();
-  return c;
-}
-
 KeyCode Console::readKeyCode() {
-  const int first = readCharacter();
-  if (first != 0) return static_cast<KeyCode>(first);
-  return static_cast<KeyCode>(readCharacter() << 8);
+  checkBreak();
+  const std::optional<KeyCode> key = host_.readKey();
+  if (!key) breakOut();
+  return *key;
 }
 
 void Console::delayMs(int milliseconds) {
