@@ -51,7 +51,7 @@ TEST_P(AttributeRules, ChangeOnlyTheirBits) {
   vga.cursor() = {1, 1, true};
   console.startConsole();
   // startConsole drops blink, so put it back through the rules under test
-  if (r.before & kBlinkBit) console.setForeground(16 + (r.before & 15));
+  if (r.before & kBlinkBit) console.setForeground(16 + (r.before & kForegroundMask));
   console.setBackground(backgroundOf(r.before));
   r.operation(console);
   EXPECT_EQ(console.textAttribute(), r.after);

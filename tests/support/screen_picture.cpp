@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr TextAttribute kBlankKey = 0x07;
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr std::string_view kLegendLetters = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kUpdateVariable = "HALFBLOCK_UPDATE_GOLDEN";
@@ -23,7 +22,7 @@ constexpr std::string_view kUpdateVariable = "HALFBLOCK_UPDATE_GOLDEN";
 class Legend {
  public:
   char keyOf(TextAttribute a) {
-    if (a == kBlankKey) return ' ';
+    if (a == kLightGreyOnBlack) return ' ';
     if (a < 0x10) return kHexDigits[a];
     for (std::size_t i = 0; i < used_.size(); ++i) {
       if (used_[i] == a) return kLegendLetters[i];
