@@ -84,13 +84,13 @@ struct ArtDirectory {
 };
 
 // A host whose keyboard is a function: each key read first renders the frame
-// the program shows, then asks for the next character.
+// the program shows, then asks for the next key.
 class BenchHost : public ScriptedHost {
  public:
-  using NextCharacter = std::function<int()>;
-  BenchHost(const Vga& vga, NextCharacter next) : ScriptedHost(vga), vga_(vga), next_(next) {}
+  using NextKey = std::function<KeyCode()>;
+  BenchHost(const Vga& vga, NextKey next) : ScriptedHost(vga), vga_(vga), next_(next) {}
 
-  int readKeyChar() override {
+  std::optional<KeyCode> readKey() override {
     present();
     return next_();
   }
@@ -114,24 +114,19 @@ class BenchHost : public ScriptedHost {
   }
 
   const Vga& vga_;
-  NextCharacter next_;
+  NextKey next_;
   TerminalRenderer renderer_{ColourMode::kTrueColour};
   std::string out_;
   std::size_t bytes_ = 0;
 };
 
-// Down and Up in turn (each a 0 and a scan code), until the benchmark has
-// run enough; then Esc. One iteration is one key and the frame after it.
-BenchHost::NextCharacter downAndUpWhileRunning(benchmark::State& state) {
-  return [&state, scanCodeNext = false, down = true]() mutable -> int {
-    if (scanCodeNext) {
-      scanCodeNext = false;
-      down = !down;
-      return (down ? keys::kDown : keys::kUp) >> 8;
-    }
+// Down and Up in turn, until the benchmark has run enough; then Esc. One
+// iteration is one key and the frame after it.
+BenchHost::NextKey downAndUpWhileRunning(benchmark::State& state) {
+  return [&state, down = true]() mutable -> KeyCode {
     if (!state.KeepRunning()) return keys::kEsc;
-    scanCodeNext = true;
-    return 0;
+    down = !down;
+    return down ? keys::kDown : keys::kUp;
   };
 }
 
@@ -221,19 +216,15 @@ void BM_PageDownBytes(benchmark::State& state) {
   std::size_t fullBytes = 0;
   int reads = 0;
   BenchHost* hostRef = nullptr;
-  BenchHost host(vga, [&]() -> int {
-    // Read 1: the first frame; send PgDn (0, scan code). Read 3: after it.
-    switch (++reads) {
-      case 1:
-        fullBytes = hostRef->fullFrameBytes();
-        hostRef->resetBytes();
-        return 0;
-      case 2:
-        return keys::kPgDn >> 8;
-      default:
-        pgdnBytes = hostRef->bytesSent();
-        return keys::kEsc;
+  BenchHost host(vga, [&]() -> KeyCode {
+    // Read 1: the first frame; send PgDn. Read 2: the frame after it.
+    if (++reads == 1) {
+      fullBytes = hostRef->fullFrameBytes();
+      hostRef->resetBytes();
+      return keys::kPgDn;
     }
+    pgdnBytes = hostRef->bytesSent();
+    return keys::kEsc;
   });
   hostRef = &host;
   ViewerOnArt art(vga, host, *dir.disk);

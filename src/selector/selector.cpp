@@ -12,7 +12,7 @@ constexpr int kToneMs = 10;
 // Only a .. z become capitals; every other byte, including the 0 of an
 // extended key, stays as it is.
 std::uint8_t upperCased(KeyCode key) {
-  const auto c = static_cast<std::uint8_t>(key & 0xFF);
+  const std::uint8_t c = characterOf(key);
   return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 

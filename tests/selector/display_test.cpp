@@ -161,7 +161,7 @@ TEST_F(SelectorFixture, InfoBoxMatchesItsPicture) {
   const auto reads = host.framesAtKeyReads();
   constexpr int kBoxTop = 20;
   constexpr int kBoxBottom = 24;
-  const std::string pictures = screenPicture(reads.at(2)->video, kBoxTop, kBoxBottom) +
+  const std::string pictures = screenPicture(reads.at(1)->video, kBoxTop, kBoxBottom) +
                                screenPicture(reads.back()->video, kBoxTop, kBoxBottom);
   EXPECT_TRUE(matchesGolden(pictures, "selector/golden/info_box.txt"));
 }

@@ -151,13 +151,13 @@ class PoisoningHost : public ScriptedHost {
 
   explicit PoisoningHost(Vga& vga) : ScriptedHost(vga), vga_(vga) {}
 
-  // Poisons once, at the read after which `remaining` characters are queued.
+  // Poisons once, at the read after which `remaining` keys are queued.
   void poisonWhenPending(std::size_t remaining) { poisonAt_ = remaining; }
   // The screen just before the poison went on.
   const VideoMemory& beforePoison() const { return beforePoison_; }
 
-  int readKeyChar() override {
-    const int c = ScriptedHost::readKeyChar();
+  std::optional<KeyCode> readKey() override {
+    const std::optional<KeyCode> key = ScriptedHost::readKey();
     if (poisonAt_ && pendingKeys() == *poisonAt_) {
       poisonAt_.reset();
       beforePoison_ = vga_.videoMemory();
@@ -166,7 +166,7 @@ class PoisoningHost : public ScriptedHost {
         poison(f.column, f.row, f.width);
       }
     }
-    return c;
+    return key;
   }
 
  private:

@@ -273,7 +273,8 @@ TEST_F(ViewerTest, ArtPastRow400NeverShowsBeyondIt) {
 TEST_F(ViewerTest, EveryViewStartsLightGreyOnBlackWithBoldOff) {
   view("\x1b[1;33;44mX", {});
   EXPECT_EQ(vga_.videoMemory()[1], 0x1E);
-  EXPECT_EQ(console_.textAttribute() & 0x70, 0x10);  // the art's colours stay after the view
+  EXPECT_EQ(console_.textAttribute() & kBackgroundMask,
+            0x10);  // the art's colours stay after the view
   view("Y", {});
   EXPECT_EQ(vga_.videoMemory()[0], 'Y');
   EXPECT_EQ(vga_.videoMemory()[1], 0x07);
