@@ -24,6 +24,7 @@
 #include "platform/host/scripted_host.h"
 #include "platform/host/terminal_renderer.h"
 #include "selector/selector.h"
+#include "shell/screens/screens.h"
 #include "viewer/viewer.h"
 
 namespace halfblock {
@@ -117,13 +118,15 @@ struct ViewerOnArt {
   ViewerOnArt(Vga& vga, BenchHost& host, Disk& disk, std::optional<int> lineRate = std::nullopt)
       : console(vga, host),
         interpreter(console),
-        viewer(console, disk, interpreter, catalogue, lineRate) {
+        help(console, kHelpScreen),
+        viewer(console, disk, interpreter, catalogue, help, lineRate) {
     catalogue.fileEntry(1).name = "ART.ANS";
     catalogue.entryCount = 1;
   }
   Console console;
   Interpreter interpreter;
   Catalogue catalogue;
+  KeyHelp help;
   Viewer viewer;
 };
 
@@ -145,7 +148,8 @@ void BM_DownToNextFrame(benchmark::State& state) {
   Catalogue catalogue;
   for (int k = 1; k <= 30; ++k) catalogue.fileEntry(k).name = "FILE" + std::to_string(k) + ".ANS";
   catalogue.entryCount = 30;
-  Selector selector(console, catalogue);
+  const KeyHelp help(console, kHelpScreen);
+  Selector selector(console, catalogue, help);
   selector.runSelector(true);
 }
 BENCHMARK(BM_DownToNextFrame)->Unit(benchmark::kMicrosecond);

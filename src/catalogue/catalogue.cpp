@@ -56,11 +56,13 @@ void classify(Catalogue& catalogue, const SearchResult& result, int& slot) {
   if (result.attribute & file_attribute::kDirectory) {
     if (catalogue.dirCount == kDirSlots) return;
     ++catalogue.dirCount;
-    catalogue.dirEntry(catalogue.dirCount) = DirEntry{result.name, result.attribute};
+    catalogue.dirEntry(catalogue.dirCount) =
+        DirEntry{result.name, catalogue.keepLongName(result.longName.view()), result.attribute};
     ++catalogue.entryCount;
     return;
   }
   catalogue.fileEntry(slot).name = result.name;
+  catalogue.fileEntry(slot).longName = catalogue.keepLongName(result.longName.view());
   catalogue.fileEntry(slot).attribute = result.attribute;
   ++slot;
   ++catalogue.entryCount;
@@ -76,7 +78,8 @@ void addParentEntry(Catalogue& catalogue) {
   ShortName parent;
   parent.append(kParentName);
   ++catalogue.dirCount;
-  catalogue.dirEntry(catalogue.dirCount) = DirEntry{parent, file_attribute::kDirectory};
+  catalogue.dirEntry(catalogue.dirCount) =
+      DirEntry{parent, catalogue.keepLongName(kParentName), file_attribute::kDirectory};
   ++catalogue.entryCount;
 }
 
@@ -103,6 +106,7 @@ void addDriveEntries(Catalogue& catalogue, const AvailableDrives& drives, int sl
     ++catalogue.driveCount;
     ++catalogue.entryCount;
     catalogue.fileEntry(slot).name = driveEntryName(drive);
+    catalogue.fileEntry(slot).longName = 0;
     catalogue.fileEntry(slot).attribute = kDriveEntryAttribute;
     ++slot;
   }
@@ -173,11 +177,16 @@ void Catalogue::buildCatalogue(Disk& disk) {
 void Catalogue::resetCatalogue() {
   for (FileEntry& entry : fileTable) {
     fillWithBlanks(entry.name);
+    entry.longName = 0;
     fillWithBlanks(entry.author);
     fillWithBlanks(entry.title);
     fillWithBlanks(entry.group);
   }
-  for (DirEntry& entry : dirTable) entry.name = ShortName();
+  for (DirEntry& entry : dirTable) {
+    entry.name = ShortName();
+    entry.longName = 0;
+  }
+  longNameCount = 0;
   entryCount = 0;
   driveCount = 0;
   dirCount = 0;
@@ -193,6 +202,13 @@ void Catalogue::scanDirectory(Disk& disk) {
   const AvailableDrives drives = findAvailableDrives(disk);
   const int nextSlot = scanEntries(*this, disk, kFileSlots - drives.count);
   addDriveEntries(*this, drives, nextSlot);
+}
+
+LongNameSlot Catalogue::keepLongName(std::string_view name) {
+  if (longNameCount == kLongNameSlots) return 0;
+  ++longNameCount;
+  longNames[longNameCount] = name;
+  return longNameCount;
 }
 
 void Catalogue::sortFiles() {

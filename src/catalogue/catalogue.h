@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "core/counted_text.h"
 #include "platform/disk/short_names.h"
@@ -28,8 +29,14 @@ inline constexpr std::size_t kAuthorChars = 20;
 inline constexpr std::size_t kTitleChars = 21;
 inline constexpr std::size_t kGroupChars = 20;
 
+// Where an entry's real name is kept (Catalogue::longNames): the search
+// reports it beside the short name. 0 names the empty name, a drive entry's.
+using LongNameSlot = std::uint16_t;
+inline constexpr int kLongNameSlots = kFileSlots + kDirSlots;
+
 struct FileEntry {
   ShortName name;
+  LongNameSlot longName = 0;
   std::uint8_t attribute = 0;
   CountedText<kAuthorChars> author;
   CountedText<kTitleChars> title;
@@ -38,6 +45,7 @@ struct FileEntry {
 
 struct DirEntry {
   ShortName name;
+  LongNameSlot longName = 0;
   std::uint8_t attribute = 0;
 };
 
@@ -51,12 +59,21 @@ struct Catalogue {
   std::int16_t entryCount = 0;
   std::int16_t driveCount = 0;
   std::int16_t dirCount = 0;
+  // The real names in the order the scan met them. Entries keep only their
+  // slot, so that the sorts move a few bytes an entry rather than a name of
+  // up to 255; longNames[0] stays empty.
+  std::array<LongName, kLongNameSlots + 1> longNames{};
+  LongNameSlot longNameCount = 0;
 
   // Tables are numbered from 1, as the index is.
   FileEntry& fileEntry(int k) { return fileTable[k - 1]; }
   const FileEntry& fileEntry(int k) const { return fileTable[k - 1]; }
   DirEntry& dirEntry(int k) { return dirTable[k - 1]; }
   const DirEntry& dirEntry(int k) const { return dirTable[k - 1]; }
+
+  // Keeps a real name; its slot, or 0 (the empty name) once every slot is taken.
+  LongNameSlot keepLongName(std::string_view name);
+  const LongName& longName(LongNameSlot slot) const { return longNames[slot]; }
 
   // Never stored: always entryCount - driveCount - dirCount.
   std::int16_t fileCount() const {

@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/entry_name.h"
 #include "catalogue_fixture.h"
 #include "platform/disk/disk.h"
 
@@ -166,10 +169,65 @@ TEST_F(CatalogueOnDisk, ResetBlanksEveryEntryAndKeepsAttributes) {
     ASSERT_EQ(entry.author, blanks(20)) << "entry " << k;
     ASSERT_EQ(entry.title, blanks(21)) << "entry " << k;
     ASSERT_EQ(entry.group, blanks(20)) << "entry " << k;
+    ASSERT_EQ(entry.longName, 0) << "entry " << k;
   }
-  for (int k = 1; k <= kDirSlots; ++k) ASSERT_TRUE(catalogue.dirEntry(k).name.empty());
+  for (int k = 1; k <= kDirSlots; ++k) {
+    ASSERT_TRUE(catalogue.dirEntry(k).name.empty());
+    ASSERT_EQ(catalogue.dirEntry(k).longName, 0);
+  }
+  EXPECT_EQ(catalogue.longNameCount, 0);
   EXPECT_EQ(catalogue.fileEntry(1).attribute, fileAttribute);
   EXPECT_EQ(catalogue.fileEntry(2).attribute, kDriveEntryAttribute);
+}
+
+// Every entry keeps the real name the search reported beside its short
+// name, through both sorts; the list shows the one, the border the other.
+TEST_F(CatalogueOnDisk, EveryEntryKeepsItsRealNameThroughTheSort) {
+  for (const char* name : {"Zebra Stripes.ans", "apple.ANS", "LOGO.ANS"}) {
+    writeFile(fs::path("ART") / name, "art");
+  }
+  makeDirectory("ART/Block Team Pack 2");
+  makeDirectory("ART/Block Team Pack 1");
+  Disk disk = diskIn("ART");
+
+  build(disk);
+
+  std::vector<std::string> names;
+  for (int k = 1; k <= catalogue.entryCount; ++k) {
+    const int tableEntries = catalogue.entryCount - catalogue.dirCount;
+    const auto [shortName, longName] =
+        k <= tableEntries
+            ? std::pair(catalogue.fileEntry(k).name.view(),
+                        catalogue.longName(catalogue.fileEntry(k).longName).view())
+            : std::pair(catalogue.dirEntry(k - tableEntries).name.view(),
+                        catalogue.longName(catalogue.dirEntry(k - tableEntries).longName).view());
+    names.push_back(std::string(shortName) + "=" + std::string(longName) + " shows \"" +
+                    std::string(fullName(catalogue, static_cast<CatalogueIndex>(k))) + "\"");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "APPLE.ANS=apple.ANS shows \"apple.ANS\"",
+                       "LOGO.ANS=LOGO.ANS shows \"\"",
+                       "ZEBRAS~1.ANS=Zebra Stripes.ans shows \"Zebra Stripes.ans\"",
+                       "A:= shows \"\"",
+                       "C:= shows \"\"",
+                       "D:= shows \"\"",
+                       ".=. shows \"\"",
+                       "..=.. shows \"\"",
+                       "BLOCKT~1=Block Team Pack 1 shows \"Block Team Pack 1\"",
+                       "BLOCKT~2=Block Team Pack 2 shows \"Block Team Pack 2\"",
+                   }));
+  EXPECT_EQ(fullName(catalogue, 0), "");
+  EXPECT_EQ(fullName(catalogue, static_cast<CatalogueIndex>(catalogue.entryCount + 1)), "");
+}
+
+TEST(LongNames, AFullTableKeepsNoMoreAndGivesTheEmptyName) {
+  const auto catalogue = std::make_unique<Catalogue>();
+  for (int i = 1; i <= kLongNameSlots; ++i) {
+    ASSERT_EQ(catalogue->keepLongName("name " + std::to_string(i)), i);
+  }
+  EXPECT_EQ(catalogue->keepLongName("one too many"), 0);
+  EXPECT_EQ(catalogue->longName(kLongNameSlots), "name 690");
+  EXPECT_TRUE(catalogue->longName(0).empty());
 }
 
 // The entries the directory search reports, in its order, up to and

@@ -14,6 +14,7 @@
 #include "platform/console/console.h"
 #include "platform/host/scripted_host.h"
 #include "selector/selector.h"
+#include "shell/screens/screens.h"
 #include "support/screen_picture.h"
 
 namespace halfblock::testing_support {
@@ -89,11 +90,13 @@ inline InfoBox infoOf(const Listing& listing, int a) {
 inline void fillCatalogue(Catalogue& catalogue, const Listing& listing) {
   for (FileEntry& e : catalogue.fileTable) {
     e.name.assign(std::string(12, ' '));
+    e.longName = 0;
     e.author.assign(std::string(20, ' '));
     e.title.assign(std::string(21, ' '));
     e.group.assign(std::string(20, ' '));
   }
-  for (DirEntry& e : catalogue.dirTable) e.name.assign("");
+  for (DirEntry& e : catalogue.dirTable) e = DirEntry{};
+  catalogue.longNameCount = 0;
   int slot = 1;
   for (const std::string& name : listing.files) {
     FileEntry& e = catalogue.fileEntry(slot);
@@ -208,7 +211,8 @@ struct SelectorFixture : ::testing::Test {
   PoisoningHost host{vga};
   Console console{vga, host};
   Catalogue catalogue;
-  Selector selector{console, catalogue};
+  KeyHelp help{console, kHelpScreen};
+  Selector selector{console, catalogue, help};
   Listing listing;
 
   // The shell's part before each call: white on black.

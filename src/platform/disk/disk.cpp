@@ -206,6 +206,7 @@ int Disk::findNext(SearchResult& result) {
     if (!matchesPattern(state_->search.pattern, entry.shortName.view())) continue;
     result.attribute = static_cast<std::uint8_t>(attributes | readOnlyBit(listing, entry));
     result.name = entry.shortName;
+    result.longName = entry.realName;
     return io_status::kOk;
   }
   return io_status::kNoMoreFiles;
