@@ -3,7 +3,7 @@
 // text for a modern terminal or as a cell dump; or plays it in the terminal
 // at a line rate.
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,8 +119,19 @@ Request parseArguments(int argc, char** argv) {
   return request;
 }
 
+// Through stdio rather than iostreams: the program starts without setting up
+// the iostream locales it has no use for.
+bool writeAll(std::FILE* stream, std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+         std::fflush(stream) == 0;
+}
+
+void reportProblem(std::string_view message) {
+  writeAll(stderr, std::string(kToolName) + ": " + std::string(message) + '\n');
+}
+
 void reportFailure(std::string_view what, const std::error_code& error) {
-  std::cerr << kToolName << ": " << printableName(what) << ": " << error.message() << '\n';
+  reportProblem(printableName(what) + ": " + error.message());
 }
 
 struct LoadedArt {
@@ -155,7 +166,7 @@ ColourMode outputColourMode(const Request& request) {
 
 int play(const Request& request) {
   if (const std::optional<std::string> refusal = playbackRefusal()) {
-    std::cerr << kToolName << ": " << *refusal << '\n';
+    reportProblem(*refusal);
     return kUsageError;
   }
   PlayedPicture picture;
@@ -165,7 +176,7 @@ int play(const Request& request) {
     reportFailure(request.path, failure.code());
     return kFailure;
   }
-  std::cout << picture.text << std::flush;
+  writeAll(stdout, picture.text);
   return picture.interrupted ? kInterrupted : kSuccess;
 }
 
@@ -185,8 +196,7 @@ int run(const Request& request) {
       request.form == OutputForm::kCellDump
           ? renderCellDump(*art.page, art.extent)
           : renderColourText(*art.page, art.extent, art.vga, outputColourMode(request));
-  std::cout << out << std::flush;
-  if (!std::cout) {
+  if (!writeAll(stdout, out)) {
     reportFailure("standard output", std::make_error_code(std::errc::io_error));
     return kFailure;
   }
@@ -200,15 +210,15 @@ int main(int argc, char** argv) {
   using namespace halfblock;
   const Request request = parseArguments(argc, argv);
   if (!request.error.empty()) {
-    std::cerr << kToolName << ": " << request.error << '\n';
+    reportProblem(request.error);
     return kUsageError;
   }
   if (!request.valid) {
-    std::cerr << kUsage;
+    writeAll(stderr, kUsage);
     return kUsageError;
   }
   if (request.help) {
-    std::cout << kUsage;
+    writeAll(stdout, kUsage);
     return kSuccess;
   }
   return run(request);
