@@ -3,7 +3,7 @@
 // text for a modern terminal or as a cell dump; or plays it in the terminal
 // at a line rate.
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,8 +168,19 @@ Request parseArguments(int argc, char** argv) {
   return finished(std::move(request), files);
 }
 
+// Through stdio rather than iostreams: the program starts without setting up
+// the iostream locales it has no use for.
+bool writeAll(std::FILE* stream, std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+         std::fflush(stream) == 0;
+}
+
+void reportProblem(std::string_view message) {
+  writeAll(stderr, std::string(kToolName) + ": " + std::string(message) + '\n');
+}
+
 void reportFailure(std::string_view what, const std::error_code& error) {
-  std::cerr << kToolName << ": " << printableName(what) << ": " << error.message() << '\n';
+  reportProblem(printableName(what) + ": " + error.message());
 }
 
 struct LoadedArt {
@@ -204,7 +215,7 @@ ColourMode outputColourMode(const Request& request) {
 
 int play(const Request& request) {
   if (const std::optional<std::string> refusal = playbackRefusal()) {
-    std::cerr << kToolName << ": " << *refusal << '\n';
+    reportProblem(*refusal);
     return kUsageError;
   }
   PlayedPicture picture;
@@ -214,7 +225,7 @@ int play(const Request& request) {
     reportFailure(request.path, failure.code());
     return kFailure;
   }
-  std::cout << picture.text << std::flush;
+  writeAll(stdout, picture.text);
   return picture.interrupted ? kInterrupted : kSuccess;
 }
 
@@ -234,8 +245,7 @@ int run(const Request& request) {
       request.form == OutputForm::kCellDump
           ? renderCellDump(*art.page, art.extent)
           : renderColourText(*art.page, art.extent, art.vga, outputColourMode(request));
-  std::cout << out << std::flush;
-  if (!std::cout) {
+  if (!writeAll(stdout, out)) {
     reportFailure("standard output", std::make_error_code(std::errc::io_error));
     return kFailure;
   }
@@ -250,14 +260,14 @@ int main(int argc, char** argv) {
   const Request request = parseArguments(argc, argv);
   switch (request.action) {
     case Request::Action::kWrongUsage:
-      std::cerr << kToolName << ": " << request.error << '\n';
-      if (request.usageFollows) std::cerr << kShortUsage;
+      reportProblem(request.error);
+      if (request.usageFollows) writeAll(stderr, kShortUsage);
       return kUsageError;
     case Request::Action::kHelp:
-      std::cout << kUsage;
+      writeAll(stdout, kUsage);
       return kSuccess;
     case Request::Action::kShowVersion:
-      std::cout << kToolName << ' ' << kVersion << '\n';
+      writeAll(stdout, std::string(kToolName) + ' ' + std::string(kVersion) + '\n');
       return kSuccess;
     case Request::Action::kRun:
       break;
