@@ -48,6 +48,17 @@ class RenderToolTest : public testing::Test {
     return r;
   }
 
+  // The tool with `bytes` written into a pipe on its standard input.
+  ToolRun runPiped(std::vector<std::string> arguments, const std::string& bytes) {
+    const ToolRun r = testing_support::runProgram({.program = HALFBLOCK_RENDER_PATH,
+                                                   .arguments = std::move(arguments),
+                                                   .scratch = tree_.root(),
+                                                   .environment = {},
+                                                   .pipedInput = bytes});
+    if (r.exitCode < 0) ADD_FAILURE() << "cannot run " << HALFBLOCK_RENDER_PATH;
+    return r;
+  }
+
   testing_support::TempTree tree_;
 };
 
@@ -303,6 +314,70 @@ TEST_F(RenderToolTest, ADashReadsStandardInput) {
   EXPECT_EQ(fromInput.err, "");
   EXPECT_EQ(linesOf(fromInput.out).at(1).substr(0, 9), "4907 4E0C");
   EXPECT_EQ(fromInput.out, fromFile.out);
+}
+
+// Art longer than one read from a pipe, ending in a record that must not be
+// drawn: found only once the pipe has been read to its end.
+std::string longArtWithARecord() {
+  std::string art;
+  for (int row = 0; row < 2000; ++row)
+    art += ESC "[0;3" + std::to_string(row % 8) + "m" +
+           std::string(70, static_cast<char>('A' + row % 26)) + "\r\n";
+  return art + testing_support::sauceRecord({"Title", "Author", "Group"});
+}
+
+TEST_F(RenderToolTest, APipeIsReadToItsEndAndItsRecordIsFound) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"a short piece with a record",
+       ESC "[44mAB" + testing_support::sauceRecord({"Title", "Author", "Group"})},
+      {"longer than one read", longArtWithARecord()},
+      {"a byte 26 ends the text", "I" ESC "[1;31mN\x1a"
+                                  "after the end"},
+      {"nothing at all", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = writeFile("piped.ans", c.bytes);
+    for (const std::vector<std::string>& options :
+         std::vector<std::vector<std::string>>{{"--cells"}, {}}) {
+      std::vector<std::string> fromPipe = options;
+      fromPipe.push_back("-");
+      std::vector<std::string> fromFile = options;
+      fromFile.push_back(file.string());
+      const ToolRun piped = runPiped(fromPipe, c.bytes);
+      EXPECT_EQ(piped.exitCode, 0);
+      EXPECT_EQ(piped.err, "");
+      EXPECT_EQ(piped.out, run(fromFile).out);
+    }
+  }
+}
+
+TEST_F(RenderToolTest, APipeIsReadUpTo64MiB) {
+  constexpr std::size_t kLimit = std::size_t{64} << 20;
+  const ToolRun whole = runPiped({"--cells", "-"}, std::string(kLimit, 'x'));
+  EXPECT_EQ(whole.exitCode, 0);
+  EXPECT_EQ(whole.err, "");
+  EXPECT_EQ(linesOf(whole.out).front(), "extent 64002");
+
+  const ToolRun over = runPiped({"--cells", "-"}, std::string(kLimit + 1, 'x'));
+  EXPECT_EQ(over.exitCode, 1);
+  EXPECT_EQ(over.out, "");
+  EXPECT_EQ(over.err,
+            "halfblock-render: standard input: more than 64 MiB, the most read from a pipe or a "
+            "terminal\n");
+}
+
+TEST_F(RenderToolTest, PlayingCannotReadTheArtFromStandardInput) {
+  const ToolRun r = runPiped({"--baud", "9600", "-"}, "AB");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "halfblock-render: --baud reads keys from standard input, so it cannot play - (see "
+            "halfblock-render --help)\n");
 }
 
 TEST_F(RenderToolTest, AFileNamedLikeAnOptionFollowsADoubleDash) {
