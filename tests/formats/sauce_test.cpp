@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ struct LayoutCase {
   std::string name;
   std::string bytes;
   std::int64_t contentEnd = 0;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContentEndTest : public testing::TestWithParam<LayoutCase> {};
@@ -168,6 +170,7 @@ struct CutCase {
   std::uint8_t dataType = 0;
   std::uint16_t width = 0;  // TInfo1
   std::uint8_t flags = 0;
+  friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CutRecordTest : public testing::TestWithParam<CutCase> {};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ struct LoadCase {
   std::int32_t extent = 0;
   bool brightBackgrounds = false;
   std::string title;  // of the record the picture carries, "" for none
+  friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LoadPictureTest : public testing::TestWithParam<LoadCase> {};

@@ -111,6 +111,12 @@ TEST_P(RenderReadingTest, ShowsTheArtAsTheViewerDoes) {
   EXPECT_EQ(colour.out, c.colourText);
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 testing_support::SauceFields iceFields() {
   testing_support::SauceFields fields{"Title", "Author", "Group"};
   fields.dataType = 1;
@@ -124,25 +130,29 @@ testing_support::SauceFields iceFields() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RenderReadingTest,
-    testing::Values(ReadingCase{"the record is not drawn",
-                                ESC "[44mAB" +
-                                    testing_support::sauceRecord({"Title", "Author", "Group"}),
-                                "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
-                    ReadingCase{"a comment block is not drawn",
-                                ESC "[44mAB" + testing_support::commentBlock(1) +
-                                    [] {
-                                      testing_support::SauceFields f{"Title", "Author", "Group"};
-                                      f.comments = 1;
-                                      return testing_support::sauceRecord(f);
-                                    }(),
-                                "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
-                    ReadingCase{"iCE colours from the record",
-                                ESC "[5;44mAB" + testing_support::sauceRecord(iceFields()),
-                                "4197 4297 0000", GREY_ON_LIGHT_BLUE "AB\x1b[0m\n"},
-                    ReadingCase{"iCE colours from the text", ESC "[?33h" ESC "[5;44mAB",
-                                "4197 4297 0000", GREY_ON_LIGHT_BLUE "AB\x1b[0m\n"},
-                    ReadingCase{"no iCE colours: SGR 5 does nothing", ESC "[5;44mAB",
-                                "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"}),
+    testing::Values(
+        ReadingCase{"the record is not drawn",
+                    ESC "[44mAB" + testing_support::sauceRecord({"Title", "Author", "Group"}),
+                    "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
+        ReadingCase{"a comment block is not drawn",
+                    ESC "[44mAB" + testing_support::commentBlock(1) +
+                        [] {
+                          testing_support::SauceFields f{"Title", "Author", "Group"};
+                          f.comments = 1;
+                          return testing_support::sauceRecord(f);
+                        }(),
+                    "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
+        ReadingCase{"a record cut short is not drawn",
+                    ESC "[44mAB" + repeated(ESC "[44m", 10) +
+                        testing_support::sauceRecord({"Title", "Author", "Group"}).substr(0, 80),
+                    "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
+        ReadingCase{"iCE colours from the record",
+                    ESC "[5;44mAB" + testing_support::sauceRecord(iceFields()), "4197 4297 0000",
+                    GREY_ON_LIGHT_BLUE "AB\x1b[0m\n"},
+        ReadingCase{"iCE colours from the text", ESC "[?33h" ESC "[5;44mAB", "4197 4297 0000",
+                    GREY_ON_LIGHT_BLUE "AB\x1b[0m\n"},
+        ReadingCase{"no iCE colours: SGR 5 does nothing", ESC "[5;44mAB", "4117 4217 0000",
+                    GREY_ON_BLUE "AB\x1b[0m\n"}),
     [](const testing::TestParamInfo<ReadingCase>& param) {
       std::string name = param.param.name;
       std::replace_if(
