@@ -18,7 +18,7 @@
 
 #include "interpreter/interpreter.h"
 #include "interpreter/load_art.h"
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
 #include "picture/load_picture.h"
 #include "platform/console/console.h"
 #include "platform/disk/disk.h"
@@ -31,7 +31,10 @@ namespace {
 
 #define ESC "\x1b"
 
-constexpr int kArtRows = kPageRows - 1;  // the final CR LF ends on row 400
+// The page the benchmarks load into, and art that fills it once: the final
+// CR LF ends on its last row.
+constexpr PageGeometry kBenchPage{80, 400};
+constexpr int kArtRows = kBenchPage.rowLimit - 1;
 
 std::string plainText() {
   const std::string line =
@@ -141,7 +144,7 @@ struct BenchMachine {
   ScriptedHost host{vga};
   Console console{vga, host};
   Interpreter interpreter{console};
-  std::unique_ptr<PageBuffer> page = allocatePageBuffer();
+  std::optional<Page> page = Page::allocate(kBenchPage);
 };
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
@@ -162,7 +165,7 @@ void feedArt(benchmark::State& state, const std::string& art) {
   for (auto _ : state) {
     machine.interpreter.startPage(*machine.page);
     for (const std::uint8_t b : bytes) machine.interpreter.feedByte(b);
-    benchmark::DoNotOptimize(machine.page->data());
+    benchmark::DoNotOptimize(machine.page->bytes().data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -218,7 +221,7 @@ void loadFromDisk(benchmark::State& state, const std::string& art) {
   machine.interpreter.resetInterpreter();
   for (auto _ : state) {
     DiskSource source(disk, machine.console, name);
-    const std::optional<Picture> picture = loadPicture(source, machine.interpreter);
+    const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kBenchPage);
     if (!picture) {
       state.SkipWithError("no memory for the page");
       return;

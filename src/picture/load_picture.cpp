@@ -35,7 +35,7 @@ void PictureFeed::feedRest() {
 }
 
 bool PictureFeed::finished() {
-  return interpreter_.position() > kPageBytes || text_.text().empty();
+  return interpreter_.pastPage() || text_.text().empty();
 }
 
 void feedAtOnce(PictureFeed& feed) {
@@ -43,22 +43,20 @@ void feedAtOnce(PictureFeed& feed) {
 }
 
 std::optional<Picture> loadPicture(PictureSource& source, Interpreter& interpreter,
-                                   const Pacing& pacing) {
+                                   const PageGeometry& geometry, const Pacing& pacing) {
   SauceLayout layout =
       readSauceLayout(source.size(), [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
         return source.readAt(offset, bytes);
       });
-  Picture picture;
-  picture.page = allocatePageBuffer();
-  if (!picture.page) return std::nullopt;
-  interpreter.startPage(*picture.page, layout.record && asksForIceColours(*layout.record));
-  PictureFeed feed(interpreter, source, layout.contentEnd, *picture.page);
+  std::optional<Page> page = Page::allocate(geometry);
+  if (!page) return std::nullopt;
+  interpreter.startPage(*page, layout.record && asksForIceColours(*layout.record));
+  PictureFeed feed(interpreter, source, layout.contentEnd, *page);
   pacing(feed);
-  picture.extent = interpreter.position();
-  picture.brightBackgrounds = feed.brightBackgrounds();
-  picture.sauce = std::move(layout.record);
+  const bool brightBackgrounds = feed.brightBackgrounds();
   source.close();
-  return picture;
+  return Picture{std::move(*page), interpreter.position(), brightBackgrounds,
+                 std::move(layout.record)};
 }
 
 }  // namespace halfblock

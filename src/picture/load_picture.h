@@ -3,13 +3,13 @@
 // page.
 //
 //   source -> the layout at its end (where the content ends, the SAUCE
-//   record) -> a fresh page -> the interpreter started on it (iCE colours
-//   on from the start when the record asks) -> the text fed, at once or
-//   paced -> the source closed -> the Picture.
+//   record) -> a fresh page of the caller's shape -> the interpreter
+//   started on it (iCE colours on from the start when the record asks) ->
+//   the text fed, at once or paced -> the source closed -> the Picture.
 //
 // The text ends before the record and its comment block, and before the
-// first byte 26; loading also stops once the cursor position is greater
-// than 64000, as the load loop's rule says.
+// first byte 26; loading also stops once the cursor position is past the
+// page, as the load loop's rule says.
 //
 // How the text is fed is the caller's Pacing: by default all at once; a
 // played view feeds it a frame at a time, and may stop before the end. The
@@ -18,21 +18,20 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 
 #include "formats/sauce.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/load_art.h"
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
 #include "sources/picture_source.h"
 
 namespace halfblock {
 
 // Everything a front end shows of a loaded picture, in one value.
 struct Picture {
-  std::unique_ptr<PageBuffer> page;
+  Page page;
   // The cursor position after the last byte fed: unbounded, it may lie
   // above or below the page.
   std::int32_t extent = 0;
@@ -65,7 +64,7 @@ class SourceText {
 class PictureFeed {
  public:
   PictureFeed(Interpreter& interpreter, PictureSource& source, std::int64_t textEnd,
-              const PageBuffer& page)
+              const Page& page)
       : interpreter_(interpreter), sourceText_(source), text_(sourceText_, textEnd), page_(page) {}
 
   // Feeds bytes until `due` of them have been fed since the start, or the
@@ -74,15 +73,16 @@ class PictureFeed {
   void feedRest();
   bool finished();
   std::int32_t position() const { return interpreter_.position(); }
+  const PageGeometry& geometry() const { return interpreter_.pageGeometry(); }
   // Whether attribute bit 7 shows as a bright background from here on.
   bool brightBackgrounds() const { return interpreter_.iceColoursAsked(); }
-  const PageBuffer& page() const { return page_; }
+  const Page& page() const { return page_; }
 
  private:
   Interpreter& interpreter_;
   SourceText sourceText_;
   TextBefore<SourceText> text_;
-  const PageBuffer& page_;
+  const Page& page_;
   std::int64_t fed_ = 0;
 };
 
@@ -91,10 +91,11 @@ using Pacing = std::function<void(PictureFeed&)>;
 // The whole text at once.
 void feedAtOnce(PictureFeed& feed);
 
-// Loads the picture of `source` through `interpreter`. nullopt when the
-// memory for the page cannot be had (nothing of the text has been read
-// then); the caller reports that as its program does.
+// Loads the picture of `source` through `interpreter` into a page of the
+// given shape. nullopt when the memory for the page cannot be had (nothing
+// of the text has been read then); the caller reports that as its program
+// does.
 std::optional<Picture> loadPicture(PictureSource& source, Interpreter& interpreter,
-                                   const Pacing& pacing = feedAtOnce);
+                                   const PageGeometry& geometry, const Pacing& pacing = feedAtOnce);
 
 }  // namespace halfblock

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "interpreter/page.h"
 #include "platform/vga/vga_ports.h"
 
 namespace halfblock {
@@ -59,8 +60,10 @@ constexpr std::int64_t frameAt(std::chrono::nanoseconds elapsed) {
 }
 
 // The byte offset of the first page row shown, given the one shown before
-// and the cursor's position: a multiple of 160 from 0 to 60000.
-std::int32_t followCursor(std::int32_t shownTop, std::int32_t position);
+// and the cursor's position: a multiple of the page's row bytes, from 0 to
+// the top of its last screen.
+std::int32_t followCursor(std::int32_t shownTop, std::int32_t position,
+                          const PageGeometry& geometry);
 
 enum class PlaybackEnd : std::uint8_t { kFinished, kStopped };
 struct PlaybackResult {
@@ -69,7 +72,7 @@ struct PlaybackResult {
 };
 
 // Plays the feed (a picture's, see picture/load_picture.h: feedUntil,
-// finished and position) at the line rate: for each frame, waits for its
+// finished, position and geometry) at the line rate: for each frame, waits for its
 // time, feeds the bytes due by then and hands the first row to show to
 // `showFrame`, which puts the rows on the screen and returns false to stop
 // playback.
@@ -80,7 +83,7 @@ PlaybackResult playAtRate(Timer& timer, Feed& feed, int lineRate, ShowFrame&& sh
   for (std::int64_t frame = 1;;) {
     timer.sleepUntil(start + frame * kFramePeriod);
     feed.feedUntil(bytesDueBy(lineRate, frame));
-    result.shownTop = followCursor(result.shownTop, feed.position());
+    result.shownTop = followCursor(result.shownTop, feed.position(), feed.geometry());
     if (!showFrame(result.shownTop)) {
       result.end = PlaybackEnd::kStopped;
       return result;

@@ -129,7 +129,7 @@ void reportFailure(std::string_view what, const StreamTooLong& failure) {
 
 struct LoadedArt {
   Vga vga;
-  Picture picture;
+  std::optional<Picture> picture;
 };
 
 // Throws std::system_error when the file cannot be opened or read, or the
@@ -140,11 +140,10 @@ void loadFile(const std::string& path, LoadedArt& art) {
   Interpreter interpreter(console);
   interpreter.resetInterpreter();
   const std::unique_ptr<PictureSource> source = openArtFile(path);
-  std::optional<Picture> picture = loadPicture(*source, interpreter);
-  if (!picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
-  art.picture = std::move(*picture);
+  art.picture = loadPicture(*source, interpreter, PageGeometry{});
+  if (!art.picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   // Shown as the viewer shows it: bit 7 as a bright background.
-  art.vga.setBlinkEnabled(!art.picture.brightBackgrounds);
+  art.vga.setBlinkEnabled(!art.picture->brightBackgrounds);
 }
 
 // A terminal gets the colours it says it has, as halfblock gives them; a
@@ -198,11 +197,11 @@ int run(const Request& request) {
     reportFailure(shownName, failure);
     return kFailure;
   }
-  const PageBuffer& page = *art.picture.page;
+  const Picture& picture = *art.picture;
   const std::string out =
       request.form == OutputForm::kCellDump
-          ? renderCellDump(page, art.picture.extent)
-          : renderColourText(page, art.picture.extent, art.vga, outputColourMode(request));
+          ? renderCellDump(picture.page, picture.extent)
+          : renderColourText(picture.page, picture.extent, art.vga, outputColourMode(request));
   std::cout << out << std::flush;
   if (!std::cout) {
     reportFailure("standard output", std::make_error_code(std::errc::io_error));

@@ -24,16 +24,18 @@ namespace {
 // the next byte goes to, as a terminal's would be.
 void showRows(Console& console, Vga& vga, const PictureFeed& feed, std::int32_t shownTop) {
   if (feed.brightBackgrounds()) vga.setBlinkEnabled(false);
-  console.copyToVideo(0, std::span(feed.page()).subspan(shownTop, kScreenBytes));
+  const Page& page = feed.page();
+  const std::int32_t rowBytes = page.rowBytes();
+  page.copyScreen(shownTop / rowBytes + 1, kFirstColumn, console.videoMemory());
   const std::int32_t onScreen = feed.position() - shownTop;
-  console.setCursor(onScreen % kRowBytes / kCellBytes + 1, onScreen / kRowBytes + 1);
+  console.setCursor(onScreen % rowBytes / kCellBytes + 1, onScreen / rowBytes + 1);
 }
 
 // The rows from shownTop down to the last one the art reached, at most a
 // screenful.
-std::string shownRowsText(const PageBuffer& page, std::int32_t shownTop, std::int32_t position,
+std::string shownRowsText(const Page& page, std::int32_t shownTop, std::int32_t position,
                           const Vga& vga, ColourMode colours) {
-  const std::int32_t firstRow = shownTop / kRowBytes + 1;
+  const std::int32_t firstRow = shownTop / page.rowBytes() + 1;
   const std::int32_t lastRow = std::min(firstRow + kScreenRows - 1, lastRowReached(page, position));
   return renderColourRows(page, firstRow, lastRow, vga, colours);
 }
@@ -64,7 +66,7 @@ PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode c
     Console console(vga, host);
     Interpreter interpreter(console);
     interpreter.resetInterpreter();
-    picture = loadPicture(*source, interpreter, [&](PictureFeed& feed) {
+    picture = loadPicture(*source, interpreter, PageGeometry{}, [&](PictureFeed& feed) {
       const PlaybackResult result = playAtRate(console, feed, lineRate, [&](std::int32_t top) {
         showRows(console, vga, feed, top);
         return !host.keyPressed() && !host.breakRequested();
@@ -74,12 +76,12 @@ PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode c
       played.interrupted = host.breakRequested();
       if (played.interrupted) return;
       feed.feedRest();
-      shownTop = followCursor(shownTop, feed.position());
+      shownTop = followCursor(shownTop, feed.position(), feed.geometry());
       showRows(console, vga, feed, shownTop);
     });
     if (!picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   }
-  played.text = shownRowsText(*picture->page, shownTop, picture->extent, vga, colours);
+  played.text = shownRowsText(picture->page, shownTop, picture->extent, vga, colours);
   return played;
 }
 

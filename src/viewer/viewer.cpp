@@ -6,7 +6,6 @@
 #include "catalogue/entry_name.h"
 #include "core/key_code.h"
 #include "core/runtime_error.h"
-#include "interpreter/load_art.h"
 #include "picture/load_picture.h"
 #include "playback/playback.h"
 #include "sources/disk_source.h"
@@ -30,6 +29,11 @@ class BrightBackgrounds {
   Console& console_;
 };
 
+// The screen's rows of the page from the byte offset of a row on.
+void showRowsFrom(Console& console, const Page& page, std::int32_t top) {
+  page.copyScreen(top / page.rowBytes() + 1, kFirstColumn, console.videoMemory());
+}
+
 // Bright backgrounds from the moment the file asks for them.
 void followBlink(Console& console, const PictureFeed& feed,
                  std::optional<BrightBackgrounds>& brightBackgrounds) {
@@ -43,7 +47,7 @@ bool playIntoPage(Console& console, PictureFeed& feed, int lineRate, std::int32_
                   std::optional<BrightBackgrounds>& brightBackgrounds) {
   const PlaybackResult played = playAtRate(console, feed, lineRate, [&](std::int32_t shownTop) {
     followBlink(console, feed, brightBackgrounds);
-    console.copyToVideo(0, std::span(feed.page()).subspan(shownTop, kScreenBytes));
+    showRowsFrom(console, feed.page(), shownTop);
     return !console.keyPressed();
   });
   viewTop = played.shownTop;
@@ -67,27 +71,28 @@ KeyCode Viewer::showFile(CatalogueIndex index, std::optional<int> lineRate) {
   std::optional<BrightBackgrounds> brightBackgrounds;
   std::int32_t viewTop = 0;
   bool left = false;
-  const std::optional<Picture> picture = loadPicture(source, interpreter_, [&](PictureFeed& feed) {
-    console_.showScreen();  // the cleared screen stays up while a large file loads
-    if (lineRate) {
-      left = playIntoPage(console_, feed, *lineRate, viewTop, brightBackgrounds);
-      if (left) return;
-    } else {
-      feed.feedRest();
-    }
-    followBlink(console_, feed, brightBackgrounds);
-    console_.copyToVideo(0, std::span(feed.page()).subspan(viewTop, kScreenBytes));
-  });
+  const std::optional<Picture> picture =
+      loadPicture(source, interpreter_, PageGeometry{}, [&](PictureFeed& feed) {
+        console_.showScreen();  // the cleared screen stays up while a large file loads
+        if (lineRate) {
+          left = playIntoPage(console_, feed, *lineRate, viewTop, brightBackgrounds);
+          if (left) return;
+        } else {
+          feed.feedRest();
+        }
+        followBlink(console_, feed, brightBackgrounds);
+        showRowsFrom(console_, feed.page(), viewTop);
+      });
   if (!picture) throw runtimeError(kOutOfMemoryStatus, error_location::kPageBufferRequest);
   if (left) return keys::kEsc;
-  View view{*picture->page, boundedExtent(picture->extent), viewTop};
+  View view{picture->page, picture->page.boundedExtent(picture->extent), viewTop};
   return scrollUntilEsc(view);
 }  // the page is released here, after the last key
 
 KeyCode Viewer::scrollUntilEsc(View& view) {
   for (KeyCode key = console_.readKeyCode(); key != keys::kEsc; key = console_.readKeyCode()) {
     if (key == kReplayKey) return key;
-    if (view.loadedExtent <= kScrollableExtent) continue;
+    if (view.loadedExtent <= kRowsBeforeScrolling * view.page.rowBytes()) continue;
     switch (key) {
       case keys::kDown:
         if (canMoveDown(view)) downStep(view);
@@ -109,24 +114,24 @@ KeyCode Viewer::scrollUntilEsc(View& view) {
 }
 
 bool Viewer::canMoveDown(const View& view) const {
-  return view.viewTop + kScreenBytes < view.loadedExtent;
+  return view.viewTop + kScreenRows * view.page.rowBytes() < view.loadedExtent;
 }
 
 bool Viewer::canMoveUp(const View& view) const {
-  return view.viewTop >= kRowBytes;
+  return view.viewTop >= view.page.rowBytes();
 }
 
 void Viewer::downStep(View& view) {
   console_.scrollScreenUp();
-  view.viewTop += kRowBytes;
-  const auto row = std::span(view.page).subspan(view.viewTop + kLastRowOffset, kRowBytes);
-  console_.copyToVideo(kLastRowOffset, row);
+  view.viewTop += view.page.rowBytes();
+  const std::int32_t bottomRow = view.viewTop / view.page.rowBytes() + kScreenRows;
+  console_.copyToVideo(kLastRowOffset, view.page.screenRow(bottomRow));
 }
 
 void Viewer::upStep(View& view) {
   console_.scrollScreenDown();
-  view.viewTop -= kRowBytes;
-  console_.copyToVideo(0, std::span(view.page).subspan(view.viewTop, kRowBytes));
+  view.viewTop -= view.page.rowBytes();
+  console_.copyToVideo(0, view.page.screenRow(view.viewTop / view.page.rowBytes() + 1));
 }
 
 void Viewer::pageDown(View& view) {

@@ -25,6 +25,9 @@ namespace {
 
 #define ESC "\x1b"
 
+// The page of 400 rows of 80 columns.
+constexpr PageGeometry kClassic{80, 400};
+
 using testing_support::commentBlock;
 using testing_support::SauceFields;
 using testing_support::sauceRecord;
@@ -34,9 +37,12 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 }
 
 // The characters of row 1 up to the first empty cell.
-std::string firstRow(const PageBuffer& page) {
+std::string firstRow(const Page& page) {
+  const std::span<const std::uint8_t> cells = page.row(1);
   std::string row;
-  for (int i = 0; i < kRowBytes && page[i] != 0; i += kCellBytes) row += static_cast<char>(page[i]);
+  for (std::size_t i = 0; i < cells.size() && cells[i] != 0; i += kCellBytes) {
+    row += static_cast<char>(cells[i]);
+  }
   return row;
 }
 
@@ -77,9 +83,9 @@ TEST_P(LoadPictureTest, LoadsTheTextBeforeTheRecord) {
   const LoadCase& c = GetParam();
   Machine machine;
   MemorySource source(bytesOf(c.file));
-  const std::optional<Picture> picture = loadPicture(source, machine.interpreter);
+  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kClassic);
   ASSERT_TRUE(picture);
-  EXPECT_EQ(firstRow(*picture->page), c.row);
+  EXPECT_EQ(firstRow(picture->page), c.row);
   EXPECT_EQ(picture->extent, c.extent);
   EXPECT_EQ(picture->brightBackgrounds, c.brightBackgrounds);
   EXPECT_EQ(picture->sauce ? std::string(picture->sauce->title.view().substr(0, c.title.size()))
@@ -109,13 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     testing_support::caseName<LoadCase>);
 
+TEST(LoadPictureTest, LoadsIntoAPageOfTheShapeAsked) {
+  Machine machine;
+  const std::string wide(100, 'w');
+  MemorySource source(bytesOf(wide));
+  const std::optional<Picture> picture =
+      loadPicture(source, machine.interpreter, PageGeometry{160, 30});
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->page.geometry(), (PageGeometry{160, 30}));
+  EXPECT_EQ(firstRow(picture->page), wide) << "the fold comes at 160 columns";
+  EXPECT_EQ(picture->extent, 200);
+}
+
 TEST(LoadPictureTest, ThePictureCarriesEveryFieldOfTheRecord) {
   Machine machine;
   SauceFields fields = iceFields();
   fields.comments = 1;
   const std::string file = "AB" + commentBlock(1) + sauceRecord(fields);
   MemorySource source(bytesOf(file));
-  const std::optional<Picture> picture = loadPicture(source, machine.interpreter);
+  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kClassic);
   ASSERT_TRUE(picture && picture->sauce);
   EXPECT_EQ(picture->sauce->author, testing_support::padded("Author", 20));
   EXPECT_EQ(picture->sauce->dataType, 1);
@@ -160,7 +178,7 @@ TEST(PacingTest, RunsOnceThePageIsReadyAndBeforeTheClose) {
   RecordingSource source("ABCDEFGH" + sauceRecord({"T", "A", "G"}), calls);
   std::int32_t positionSeen = -1;
   const std::optional<Picture> picture =
-      loadPicture(source, machine.interpreter, [&](PictureFeed& feed) {
+      loadPicture(source, machine.interpreter, kClassic, [&](PictureFeed& feed) {
         calls.push_back("pacing");
         positionSeen = feed.position();
         feed.feedUntil(3);
@@ -168,7 +186,7 @@ TEST(PacingTest, RunsOnceThePageIsReadyAndBeforeTheClose) {
       });
   ASSERT_TRUE(picture);
   EXPECT_EQ(positionSeen, 0) << "the interpreter was started first";
-  EXPECT_EQ(firstRow(*picture->page), "ABCDE");
+  EXPECT_EQ(firstRow(picture->page), "ABCDE");
   EXPECT_EQ(picture->extent, 10);
   EXPECT_EQ(calls, (std::vector<std::string>{"size", "readAt 8", "pacing", "bytes", "skip 3",
                                              "skip 2", "close"}));
@@ -179,7 +197,7 @@ TEST(PacingTest, FeedsPortionsUntilTheTextIsFinished) {
   const std::string text = "0123456789";
   MemorySource source(bytesOf(text));
   std::vector<std::int32_t> positions;
-  loadPicture(source, machine.interpreter, [&](PictureFeed& feed) {
+  loadPicture(source, machine.interpreter, kClassic, [&](PictureFeed& feed) {
     for (std::int64_t due = 4; !feed.finished(); due += 4) {
       feed.feedUntil(due);
       positions.push_back(feed.position());
@@ -199,7 +217,7 @@ class DiskPictureTest : public testing::Test {
 
   std::optional<Picture> load(const std::string& name) {
     DiskSource source(*disk_, machine_.console, name);
-    return loadPicture(source, machine_.interpreter);
+    return loadPicture(source, machine_.interpreter, kClassic);
   }
 
   testing_support::TempTree tree_;
@@ -215,13 +233,13 @@ TEST_F(DiskPictureTest, FindsTheRecordAndReadsTheTextFromTheStart) {
 
   const std::optional<Picture> ice = load("ICE.ANS");
   ASSERT_TRUE(ice);
-  EXPECT_EQ(firstRow(*ice->page), "ART");
-  EXPECT_EQ((*ice->page)[1], 0x97);
+  EXPECT_EQ(firstRow(ice->page), "ART");
+  EXPECT_EQ(ice->page.row(1)[1], 0x97);
   EXPECT_TRUE(ice->brightBackgrounds);
 
   const std::optional<Picture> text = load("TEXT.ANS");
   ASSERT_TRUE(text);
-  EXPECT_EQ(firstRow(*text->page), "ARTCOMNT" + std::string(64, 'c'))
+  EXPECT_EQ(firstRow(text->page), "ARTCOMNT" + std::string(64, 'c'))
       << "a block the record does not count is text";
   EXPECT_FALSE(text->brightBackgrounds);
 }
