@@ -2,8 +2,9 @@
 // each fill the page once: plain text lines, art that changes colour every
 // two characters, and art that mostly moves the cursor. Then the path a view
 // takes: loadArt reading files on disk through the disk services, for plain
-// text, colour-heavy art and a mix with the proportions of real art; and
-// libvterm fed the same bytes on an 80x25 screen, for comparison.
+// text, colour-heavy art and a mix with the proportions of real art (also
+// on a page of 160 columns); and libvterm fed the same bytes on an 80x25
+// screen, for comparison.
 
 #include <benchmark/benchmark.h>
 #include <vterm.h>
@@ -29,10 +30,10 @@ namespace {
 
 #define ESC "\x1b"
 
-// The page the benchmarks load into, and art that fills it once: the final
-// CR LF ends on its last row.
-constexpr PageGeometry kBenchPage{80, 400};
-constexpr int kArtRows = kBenchPage.rowLimit - 1;
+// The page the benchmarks load into, of the default shape, and art that
+// fills the rows it holds at first once: the final CR LF ends on row 400.
+constexpr PageGeometry kBenchPage{};
+constexpr int kArtRows = kClassicPage.rowLimit - 1;
 
 std::string plainText() {
   const std::string line =
@@ -78,9 +79,11 @@ std::string cursorHeavy() {
 // Art with the proportions of real files: about 66% of the bytes inside
 // escape sequences, 86% of those in colour (SGR) sequences, the rest cursor
 // moves, and plain runs of 1-7 bytes (4 on average) between them, in rows
-// of at most 80 columns.
+// of at most the page's width.
 class MixMaker {
  public:
+  explicit MixMaker(int columns) : columns_(columns) {}
+
   std::string make() {
     std::string text;
     int row = 1;
@@ -90,7 +93,7 @@ class MixMaker {
       } else {
         addPlainRun(text);
       }
-      if (column_ > kScreenColumns - kLongestStep) {
+      if (column_ > columns_ - kLongestStep) {
         text += "\r\n";
         column_ = 0;
         ++row;
@@ -127,6 +130,7 @@ class MixMaker {
     column_ += length;
   }
 
+  int columns_;
   std::mt19937 random_{0x4D49'5821};
   std::size_t sequenceBytes_ = 0;
   std::size_t colourBytes_ = 0;
@@ -134,7 +138,13 @@ class MixMaker {
 };
 
 std::string realArtMix() {
-  return MixMaker().make();
+  return MixMaker(kBenchPage.columns).make();
+}
+
+// The same mix drawn on a page twice as wide, in as many rows.
+constexpr PageGeometry kWideBenchPage{160, kDefaultRowLimit};
+std::string wideRealArtMix() {
+  return MixMaker(kWideBenchPage.columns).make();
 }
 
 struct BenchMachine {
@@ -226,7 +236,8 @@ class DiskText {
 };
 
 // Opening, finding the record and loading the whole file, as a view does.
-void loadFromDisk(benchmark::State& state, const std::string& art) {
+void loadFromDisk(benchmark::State& state, const std::string& art,
+                  PageGeometry geometry = kBenchPage) {
   const ArtDirectory directory;
   const std::string name = "ART.ANS";
   directory.write(name, art);
@@ -241,7 +252,7 @@ void loadFromDisk(benchmark::State& state, const std::string& art) {
     disk.checkIo();
     DiskText checked(disk, file);
     TextBefore text(checked, layout.textEnd);
-    std::optional<Page> page = Page::allocate(kBenchPage);  // a view loads into a fresh page
+    std::optional<Page> page = Page::allocate(geometry);  // a view loads into a fresh page
     benchmark::DoNotOptimize(loadArt(machine.interpreter, *page, text));
     disk.closeFile(file);
     disk.checkIo();
@@ -260,10 +271,14 @@ void loadColourHeavy(benchmark::State& state) {
 void loadRealArtMix(benchmark::State& state) {
   loadFromDisk(state, realArtMix());
 }
+void loadRealArtMix160(benchmark::State& state) {
+  loadFromDisk(state, wideRealArtMix(), kWideBenchPage);
+}
 
 BENCHMARK(loadPlainText);
 BENCHMARK(loadColourHeavy);
 BENCHMARK(loadRealArtMix);
+BENCHMARK(loadRealArtMix160);
 
 // libvterm on an 80x25 screen, fed the same bytes in one write.
 void vtermInput(benchmark::State& state, const std::string& art) {

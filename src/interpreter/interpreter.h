@@ -41,7 +41,8 @@ namespace halfblock {
 
 struct ArtCursor : CursorPlace {
   // Set only by the save-cursor command; 0 until the first one since the
-  // program started, whatever file that was in.
+  // program started, whatever file that was in (a row below the next page's
+  // limit is kept as the row just below it).
   std::int32_t savedColumn = 0;
   std::int32_t savedRow = 0;
 };

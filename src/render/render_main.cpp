@@ -137,7 +137,7 @@ void loadFile(const std::string& path, LoadedArt& art) {
   interpreter.resetInterpreter();
   ArtFile file(path);
   const TextLayout layout = file.textLayout();
-  art.page = Page::allocate(PageGeometry{});
+  art.page = Page::allocate(kClassicPage);
   if (!art.page) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   TextBefore text(file, layout.textEnd);
   art.extent = loadArt(interpreter, *art.page, text, layout.iceColours);

@@ -57,7 +57,7 @@ std::optional<std::string> playbackRefusal() {
 PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode colours) {
   ArtFile file(path);
   const TextLayout layout = file.textLayout();
-  std::optional<Page> page = Page::allocate(PageGeometry{});
+  std::optional<Page> page = Page::allocate(kClassicPage);
   if (!page) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   TextBefore text(file, layout.textEnd);
 

@@ -99,7 +99,7 @@ KeyCode Viewer::showFile(CatalogueIndex index, std::optional<int> lineRate) {
   const TextLayout layout = disk_.textLayout(file);
   disk_.checkIo();
 
-  std::optional<Page> page = Page::allocate(PageGeometry{});
+  std::optional<Page> page = Page::allocate(kClassicPage);
   if (!page) throw runtimeError(kOutOfMemoryStatus, error_location::kPageBufferRequest);
 
   console_.showScreen();  // the cleared screen stays up while a large file loads

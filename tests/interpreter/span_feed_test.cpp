@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "art_machine.h"
@@ -184,9 +185,9 @@ class SpanFeedTest : public testing::TestWithParam<SpanCase> {};
 TEST_P(SpanFeedTest, GivesTheStateOfFeedingByteByByte) {
   for (const std::string& text : {GetParam().text, insideLongerText(GetParam().text)}) {
     const auto bytes = bytesOf(text);
-    EXPECT_EQ(spanFeedDifference(bytes, {}, GetParam().iceColours, kOldPage), "");
+    EXPECT_EQ(spanFeedDifference(bytes, {}, GetParam().iceColours, kClassicPage), "");
     for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
-      ASSERT_EQ(spanFeedDifference(bytes, {cut}, GetParam().iceColours, kOldPage), "")
+      ASSERT_EQ(spanFeedDifference(bytes, {cut}, GetParam().iceColours, kClassicPage), "")
           << "cut at " << cut << " of " << bytes.size();
     }
   }
@@ -196,6 +197,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpanFeedTest, testing::ValuesIn(spanCases()),
                          [](const testing::TestParamInfo<SpanCase>& param) {
                            return std::string(param.param.name) + std::to_string(param.index);
                          });
+
+// On wider pages, and on one whose row limit lies within the cases' reach
+// (so that it also grows to its limit), every case still agrees, cut at
+// every fifth place.
+constexpr std::size_t kWideCutStep = 5;
+class SpanFeedWidthTest : public testing::TestWithParam<std::tuple<SpanCase, PageGeometry>> {};
+
+TEST_P(SpanFeedWidthTest, GivesTheStateOfFeedingByteByByte) {
+  const auto& [c, geometry] = GetParam();
+  for (const std::string& text : {c.text, insideLongerText(c.text)}) {
+    const auto bytes = bytesOf(text);
+    EXPECT_EQ(spanFeedDifference(bytes, {}, c.iceColours, geometry), "");
+    for (std::size_t cut = 0; cut <= bytes.size(); cut += kWideCutStep) {
+      ASSERT_EQ(spanFeedDifference(bytes, {cut}, c.iceColours, geometry), "")
+          << "cut at " << cut << " of " << bytes.size();
+    }
+  }
+}
+
+std::string widthCaseName(const testing::TestParamInfo<std::tuple<SpanCase, PageGeometry>>& info) {
+  return std::string(std::get<SpanCase>(info.param).name) + std::to_string(info.index) + "Width" +
+         std::to_string(std::get<PageGeometry>(info.param).columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpanFeedWidthTest,
+                         testing::Combine(testing::ValuesIn(spanCases()),
+                                          testing::Values(PageGeometry{160, 400},
+                                                          PageGeometry{1450, 30})),
+                         widthCaseName);
 
 // Cells already on the page stay where no byte reaches, wherever they end.
 TEST(SpanFeedOlderCellsTest, KeepsCellsNoByteReaches) {
@@ -209,7 +239,7 @@ TEST(SpanFeedOlderCellsTest, KeepsCellsNoByteReaches) {
   for (const std::size_t older : {kRowBytes * 3 + 7, kRowBytes * 12, 63999}) {
     std::vector<std::uint8_t> cells(older, 0x5A);
     cells.back() = 1;
-    EXPECT_EQ(spanFeedDifference(bytesOf(art), {}, false, kOldPage, cells), "")
+    EXPECT_EQ(spanFeedDifference(bytesOf(art), {}, false, kClassicPage, cells), "")
         << older << " bytes";
   }
 }
@@ -217,12 +247,12 @@ TEST(SpanFeedOlderCellsTest, KeepsCellsNoByteReaches) {
 // The span stops at the byte after which the position passes 64000.
 TEST(SpanFeedStopTest, StopsAtTheByteThatPassesTheBound) {
   ArtMachine machine;
-  auto page = Page::allocate(kOldPage);
+  auto page = Page::allocate(kClassicPage);
   machine.interpreter.startPage(*page);
   const std::string text = std::string(COLUMN_80) + "xyz";
   const std::size_t fed = machine.interpreter.feedBytes(bytesOf(text));
   EXPECT_EQ(fed, text.size() - 1);
-  EXPECT_EQ(machine.interpreter.position(), kOldPageBytes + kCellBytes);
+  EXPECT_EQ(machine.interpreter.position(), kClassicPageBytes + kCellBytes);
   EXPECT_EQ(machine.interpreter.feedBytes(bytesOf("more")), 0u);
 }
 
