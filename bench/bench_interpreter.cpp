@@ -82,12 +82,12 @@ std::string cursorHeavy() {
 // of at most the page's width.
 class MixMaker {
  public:
-  explicit MixMaker(int columns) : columns_(columns) {}
+  MixMaker(int columns, int rows) : columns_(columns), rows_(rows) {}
 
   std::string make() {
     std::string text;
     int row = 1;
-    while (row < kArtRows) {
+    while (row < rows_) {
       if (sequenceBytes_ * 100 < 66 * text.size()) {
         addSequence(text);
       } else {
@@ -131,6 +131,7 @@ class MixMaker {
   }
 
   int columns_;
+  int rows_;
   std::mt19937 random_{0x4D49'5821};
   std::size_t sequenceBytes_ = 0;
   std::size_t colourBytes_ = 0;
@@ -138,13 +139,16 @@ class MixMaker {
 };
 
 std::string realArtMix() {
-  return MixMaker(kBenchPage.columns).make();
+  return MixMaker(kBenchPage.columns, kArtRows).make();
 }
 
-// The same mix drawn on a page twice as wide, in as many rows.
+// The same mix drawn on a page twice as wide, in half as many rows: as many
+// bytes, so that the two rates compare what the width costs. (The rate of
+// a benchmark's art falls as it grows, at any width: the processor learns
+// less of the branches of a larger text that it reads again and again.)
 constexpr PageGeometry kWideBenchPage{160, kDefaultRowLimit};
 std::string wideRealArtMix() {
-  return MixMaker(kWideBenchPage.columns).make();
+  return MixMaker(kWideBenchPage.columns, kArtRows / 2).make();
 }
 
 struct BenchMachine {

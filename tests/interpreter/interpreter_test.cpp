@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "art_machine.h"
-#include "page_runs.h"
 #include "interpreter/page.h"
 #include "interpreter/sequence_values.h"
+#include "page_runs.h"
 #include "support/case_name.h"
 #include "support/screen_picture.h"
 
@@ -22,18 +22,6 @@ namespace {
 using namespace std::string_literals;
 
 #define ESC "\x1b"
-
-// A load from the state startPage leaves, into a page filled with one byte
-// beforehand: afterwards the page holds exactly the runs on that filling,
-// and the cursor stands at the given column and row.
-struct PageCase {
-  std::string name;
-  std::string input;
-  std::vector<TextRun> runs;
-  int column = 1;
-  int row = 1;
-  std::uint8_t fill = 0;
-};
 
 using testing_support::testNameOf;
 

@@ -73,12 +73,13 @@ struct ExtentCase {
   std::int32_t extent = 0;
   std::int32_t bounded = 0;
   std::int32_t rows = 0;
+  PageGeometry geometry = kClassicPage;
 };
 
 class ExtentBoundsTest : public testing::TestWithParam<ExtentCase> {};
 
 TEST_P(ExtentBoundsTest, KeepsViewsOnThePage) {
-  const std::optional<Page> page = Page::allocate(kClassicPage);
+  const std::optional<Page> page = Page::allocate(GetParam().geometry);
   EXPECT_EQ(page->boundedExtent(GetParam().extent), GetParam().bounded);
   EXPECT_EQ(page->rowsBefore(GetParam().extent), GetParam().rows);
 }
@@ -90,6 +91,16 @@ INSTANTIATE_TEST_SUITE_P(Extents, ExtentBoundsTest,
                                          ExtentCase{4160, 4160, 26}, ExtentCase{64000, 64000, 400},
                                          ExtentCase{64002, 64000, 400},
                                          ExtentCase{81440, 64000, 400}));
+
+// Rows of 320 bytes, a limit of 400 rows (128000 bytes).
+constexpr PageGeometry kWidePage{160, 400};
+INSTANTIATE_TEST_SUITE_P(WideExtents, ExtentBoundsTest,
+                         testing::Values(ExtentCase{-322, -322, 0, kWidePage},
+                                         ExtentCase{2, 2, 1, kWidePage},
+                                         ExtentCase{320, 320, 1, kWidePage},
+                                         ExtentCase{322, 322, 2, kWidePage},
+                                         ExtentCase{128000, 128000, 400, kWidePage},
+                                         ExtentCase{128002, 128000, 400, kWidePage}));
 
 TEST(PageTest, StartsZeroFilled) {
   auto page = Page::allocate(kClassicPage);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,20 @@ struct TextRun {
   int row = 1;
   std::string text;
   TextAttribute attribute = kGrey;
+};
+
+// A load from the state startPage leaves, into a page of `width` columns
+// filled with one byte beforehand: afterwards the page holds exactly the
+// runs on that filling, and the cursor stands at the given column and row.
+struct PageCase {
+  std::string name;
+  std::string input;
+  std::vector<TextRun> runs;
+  int column = 1;
+  int row = 1;
+  std::uint8_t fill = 0;
+  int width = kScreenColumns;
+  friend void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // A fresh page whose held bytes are all `fill`.

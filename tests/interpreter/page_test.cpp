@@ -145,26 +145,5 @@ TEST(PageRowsTest, ScreenRowsStartAtAColumnThatLeavesTheScreensWidth) {
   EXPECT_EQ(screen[0], 0);
 }
 
-struct ExtentCase {
-  std::int32_t extent;
-  std::int32_t bounded;
-  std::int32_t rows;
-};
-
-class WideExtentTest : public testing::TestWithParam<ExtentCase> {};
-
-// Rows of 320 bytes, a limit of 400 rows (128000 bytes).
-TEST_P(WideExtentTest, CountsRowsOfTheWidth) {
-  auto page = Page::allocate({160, 400});
-  EXPECT_EQ(page->boundedExtent(GetParam().extent), GetParam().bounded);
-  EXPECT_EQ(page->rowsBefore(GetParam().extent), GetParam().rows);
-}
-
-INSTANTIATE_TEST_SUITE_P(Extents, WideExtentTest,
-                         testing::Values(ExtentCase{-322, -322, 0}, ExtentCase{0, 0, 0},
-                                         ExtentCase{2, 2, 1}, ExtentCase{320, 320, 1},
-                                         ExtentCase{322, 322, 2}, ExtentCase{128000, 128000, 400},
-                                         ExtentCase{128002, 128000, 400}));
-
 }  // namespace
 }  // namespace halfblock

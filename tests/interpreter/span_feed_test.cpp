@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,6 +27,7 @@ struct SpanCase {
   const char* name;
   std::string text;
   bool iceColours = false;
+  friend void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string sgrWith(const std::string& parameter) {
@@ -38,8 +40,8 @@ std::string sgrWith(const std::string& parameter) {
 #define COLUMN_70 LAST_ROW ESC "[69C"
 #define COLUMN_80 LAST_ROW ESC "[79C"
 
-std::vector<SpanCase> spanCases() {
-  std::vector<SpanCase> cases = {
+std::vector<SpanCase> textCases() {
+  return {
       {"RunCrossingColumn80", std::string(75, 'a') + std::string(170, 'b')},
       {"RunAfterFarColumn", ESC "[1;200H" + std::string(300, 'c')},
       {"RunCrossingPosition64000", COLUMN_70 + std::string(40, 'd') + "never fed"},
@@ -78,6 +80,9 @@ std::vector<SpanCase> spanCases() {
                                               "c" ESC "1;32m"
                                               "d"},
   };
+}
+
+void addSequenceEndCases(std::vector<SpanCase>& cases) {
   // Every byte from below the final bytes to above them, ending ESC "[" at
   // its third byte and later, then ESC "(" (where only a letter ends it).
   std::string everyEnd;
@@ -100,6 +105,9 @@ std::vector<SpanCase> spanCases() {
        {"4294967295", "2147483648", "-2147483648", "$FF", "$", " 5", "5 ", "--5", "1;", ";1"}) {
     cases.push_back({"Parameter", sgrWith(parameter)});
   }
+}
+
+void addColourValueCases(std::vector<SpanCase>& cases) {
   // Colour values read straight from the text: wrapping and overflowing
   // values, empty pieces, forms that are no plain digits, and parameter
   // texts of 9 to 12 bytes, of which only the first 10 count.
@@ -139,6 +147,9 @@ std::vector<SpanCase> spanCases() {
                        iceColours});
     }
   }
+}
+
+void addFlagAndRunCases(std::vector<SpanCase>& cases) {
   for (const bool iceColours : {false, true}) {
     cases.push_back({"BoldAndBlinkTogether",
                      ESC "[1;5m"
@@ -168,6 +179,13 @@ std::vector<SpanCase> spanCases() {
   }
   cases.push_back({"RunsOfEveryLength", everyLength});
   cases.push_back({"RunsOfEveryLengthEndingThePage", everyLengthAtTheEnd});
+}
+
+std::vector<SpanCase> spanCases() {
+  std::vector<SpanCase> cases = textCases();
+  addSequenceEndCases(cases);
+  addColourValueCases(cases);
+  addFlagAndRunCases(cases);
   return cases;
 }
 
@@ -202,6 +220,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpanFeedTest, testing::ValuesIn(spanCases()),
 // (so that it also grows to its limit), every case still agrees, cut at
 // every fifth place.
 constexpr std::size_t kWideCutStep = 5;
+}  // namespace
+void PrintTo(const PageGeometry& geometry, std::ostream* os) {
+  *os << geometry.columns << " x " << geometry.rowLimit;
+}
+namespace {
 class SpanFeedWidthTest : public testing::TestWithParam<std::tuple<SpanCase, PageGeometry>> {};
 
 TEST_P(SpanFeedWidthTest, GivesTheStateOfFeedingByteByByte) {

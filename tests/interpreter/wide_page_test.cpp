@@ -19,18 +19,9 @@ namespace {
 
 #define ESC "\x1b"
 
-// A load into a fresh page of the width, with the default row limit (so
-// that the page grows as rows are reached): afterwards the page holds
-// exactly the runs and the cursor stands at the column and row.
-struct WideCase {
-  std::string name;
-  std::string input;
-  std::vector<TextRun> runs;
-  int column = 1;
-  int row = 1;
-  int width = kScreenColumns;
-  friend void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
-};
+// The cases run on pages of the default row limit, so that the page grows
+// as rows are reached.
+using WideCase = PageCase;
 
 std::string repeated(int count, char c) {
   return std::string(static_cast<std::size_t>(count), c);
