@@ -109,8 +109,9 @@ void CheckedMemoryText::check() {
   if (faultFound()) return;
   const ArtCursor& c = interpreter_.cursor();
   if (!cursorConsistent(c, page_.geometry())) {
-    fault_ = "after byte " + std::to_string(text_.bytesRead()) + ": position " + std::to_string(c.position) + " at column " +
-             std::to_string(c.column) + ", row " + std::to_string(c.row);
+    fault_ = "after byte " + std::to_string(text_.bytesRead()) + ": position " +
+             std::to_string(c.position) + " at column " + std::to_string(c.column) + ", row " +
+             std::to_string(c.row);
   }
 }
 

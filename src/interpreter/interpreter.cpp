@@ -96,7 +96,7 @@ void Interpreter::interpretByte(std::uint8_t b) {
   } else if (b != kLineFeedByte) {
     writeCharacter(b);
   }
-  cursor_.fold(width_);
+  cursor_.wrapCursor(width_);
 }
 
 // Every byte but CR and LF is a character, control codes included.

@@ -47,6 +47,9 @@ struct ArtCursor : CursorPlace {
   std::int32_t savedRow = 0;
 };
 
+using BoldFlag = bool;
+using BlinkFlag = bool;
+
 inline constexpr int kCollectorBytes = 256;
 struct EscapeCollector {
   std::array<std::uint8_t, kCollectorBytes> buffer{};  // the ESC stands at index 0
@@ -81,8 +84,8 @@ class Interpreter {
   const PageGeometry& pageGeometry() const { return page_->geometry(); }
   const ArtCursor& cursor() const { return cursor_; }
   std::int32_t position() const { return cursor_.position; }
-  bool bold() const { return (flags_ & kBoldFlagBit) != 0; }
-  bool blink() const { return (flags_ & kBlinkFlagBit) != 0; }
+  BoldFlag bold() const { return (flags_ & kBoldFlagBit) != 0; }
+  BlinkFlag blink() const { return (flags_ & kBlinkFlagBit) != 0; }
   // Whether iCE colours are on at this point of the file.
   bool iceColours() const { return iceColours_; }
   // Whether the file has asked for iCE colours anywhere so far: its view

@@ -23,7 +23,7 @@ namespace halfblock {
 inline constexpr std::int32_t kDefaultRowLimit = 100'000;
 
 struct PageGeometry {
-  std::int32_t columns = kScreenColumns;  // W
+  std::int32_t columns = kScreenColumns;     // W
   std::int32_t rowLimit = kDefaultRowLimit;  // R
 
   constexpr std::int32_t rowBytes() const { return columns * kCellBytes; }
