@@ -29,7 +29,7 @@ constexpr std::size_t kMostCuts = 8;
 // The pages an input may go to: the classic one, one that grows, wider ones
 // whose row limits inputs reach, and the widest.
 constexpr std::array<PageGeometry, 5> kPages = {
-    PageGeometry{80, 400}, PageGeometry{80, halfblock::kDefaultRowLimit}, PageGeometry{160, 60},
+    halfblock::kClassicPage, PageGeometry{80, halfblock::kDefaultRowLimit}, PageGeometry{160, 60},
     PageGeometry{1450, 30}, PageGeometry{halfblock::kWidestPage, 25}};
 constexpr std::size_t kByteValues = 256;
 
