@@ -200,7 +200,7 @@ void loadFile(const std::string& path, LoadedArt& art) {
   Interpreter interpreter(console);
   interpreter.resetInterpreter();
   const std::unique_ptr<PictureSource> source = openArtFile(path);
-  art.picture = loadPicture(*source, interpreter, PageGeometry{});
+  art.picture = loadPicture(*source, interpreter, kClassicPage);
   if (!art.picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   // Shown as the viewer shows it: bit 7 as a bright background.
   art.vga.setBlinkEnabled(!art.picture->brightBackgrounds);
