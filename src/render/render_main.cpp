@@ -158,15 +158,14 @@ int play(const Request& request) {
     std::cerr << kToolName << ": " << *refusal << '\n';
     return kUsageError;
   }
-  PlayedPicture picture;
+  bool interrupted = false;
   try {
-    picture = playInTerminal(request.path, *request.lineRate, outputColourMode(request));
+    interrupted = playInTerminal(request.path, *request.lineRate, request.colours);
   } catch (const std::system_error& failure) {
     reportFailure(request.path, failure.code());
     return kFailure;
   }
-  std::cout << picture.text << std::flush;
-  return picture.interrupted ? kInterrupted : kSuccess;
+  return interrupted ? kInterrupted : kSuccess;
 }
 
 int run(const Request& request) {

@@ -38,6 +38,29 @@ std::string shownRowsText(const PageBuffer& page, std::int32_t shownTop, std::in
   return renderColourRows(page, firstRow, lastRow, vga, colours);
 }
 
+// Playback's keys straight from the host, so nothing here ends the program:
+// Ctrl-C (and SIGINT) comes as keys::kCtrlC, which stops playback as any
+// key that is not one of playback's own does.
+class HostKeys {
+ public:
+  explicit HostKeys(Host& host) : host_(host) {}
+  std::optional<KeyCode> pressed() {
+    if (host_.breakRequested()) return keys::kCtrlC;
+    if (!host_.keyPressed()) return std::nullopt;
+    return next();
+  }
+  KeyCode next() {
+    const int first = host_.readKeyChar();
+    if (first == kBreakSignal) return keys::kCtrlC;
+    if (first != 0) return static_cast<KeyCode>(first);
+    const int second = host_.readKeyChar();
+    return second == kBreakSignal ? keys::kCtrlC : static_cast<KeyCode>(second << 8);
+  }
+
+ private:
+  Host& host_;
+};
+
 }  // namespace
 
 std::optional<std::string> playbackRefusal() {
@@ -53,7 +76,7 @@ std::optional<std::string> playbackRefusal() {
   return std::nullopt;
 }
 
-PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode colours) {
+bool playInTerminal(const std::string& path, int lineRate, std::optional<ColourMode> colours) {
   ArtFile file(path);
   const TextLayout layout = file.textLayout();
   const std::unique_ptr<PageBuffer> page = allocatePageBuffer();
@@ -61,33 +84,27 @@ PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode c
   TextBefore text(file, layout.textEnd);
 
   Vga vga;
-  PlayedPicture picture;
-  std::int32_t shownTop = 0;
-  std::int32_t position = 0;
-  {
-    TerminalHost host(vga, colours);  // gives the terminal back as this block ends, however
-    Console console(vga, host);
-    Interpreter interpreter(console);
-    interpreter.resetInterpreter();
-    interpreter.startPage(*page, layout.iceColours);
-    PacedFeed feed(interpreter, text);
-    const PlaybackResult played = playAtRate(console, feed, lineRate, [&](std::int32_t top) {
-      showRows(console, vga, interpreter, *page, top);
-      return !host.keyPressed() && !host.breakRequested();
-    });
-    shownTop = played.shownTop;
-    if (played.end == PlaybackEnd::kStopped) {
-      picture.interrupted = host.breakRequested();
-      if (!picture.interrupted) {
-        feed.feedRest();
-        shownTop = followCursor(shownTop, feed.position());
-        showRows(console, vga, interpreter, *page, shownTop);
-      }
-    }
-    position = interpreter.position();
+  TerminalHost host(vga, colours);
+  Console console(vga, host);
+  Interpreter interpreter(console);
+  interpreter.resetInterpreter();
+  interpreter.startPage(*page, layout.iceColours);
+  PacedFeed feed(interpreter, text);
+  HostKeys playbackKeys(host);
+  const PlaybackResult played = playAtRate(
+      console, feed, lineRate,
+      [&](std::int32_t top) { showRows(console, vga, interpreter, *page, top); }, playbackKeys);
+  std::int32_t shownTop = played.shownTop;
+  const bool interrupted = played.end == PlaybackEnd::kStopped && played.stopKey == keys::kCtrlC;
+  if (played.end == PlaybackEnd::kStopped && !interrupted) {
+    feed.feedRest();
+    shownTop = followCursor(shownTop, feed.position());
+    showRows(console, vga, interpreter, *page, shownTop);
   }
-  picture.text = shownRowsText(*page, shownTop, position, vga, colours);
-  return picture;
+  // The rows go out after the give-back, within its deadline, so a stalled
+  // terminal neither gets them on its alternate screen nor holds us up.
+  host.giveBack(shownRowsText(*page, shownTop, interpreter.position(), vga, host.colourMode()));
+  return interrupted;
 }
 
 }  // namespace halfblock

@@ -60,23 +60,25 @@ struct PlayedView {
 };
 
 // Loads the text into the page at the line rate, showing the rows as they
-// fill. Any key stops playback; Esc leaves, another key loads the rest at
-// full speed and the view starts at row 1.
+// fill. + and - change the rate and Space pauses; any other key stops
+// playback: Esc leaves, another key loads the rest at full speed and the
+// view starts at row 1.
 template <TextSource Source>
 PlayedView playIntoPage(Console& console, Interpreter& interpreter, PageBuffer& page, Source& text,
                         bool iceColours, int lineRate,
                         std::optional<BrightBackgrounds>& brightBackgrounds) {
   interpreter.startPage(page, iceColours);
   PacedFeed feed(interpreter, text);
-  const PlaybackResult played = playAtRate(console, feed, lineRate, [&](std::int32_t shownTop) {
+  ConsoleKeys playbackKeys(console);
+  const auto showFrame = [&](std::int32_t shownTop) {
     // Bright backgrounds from the moment the file asks for them.
     if (interpreter.iceColoursAsked() && !brightBackgrounds) brightBackgrounds.emplace(console);
     console.copyToVideo(0, std::span(page).subspan(shownTop, kScreenBytes));
-    return !console.keyPressed();
-  });
+  };
+  const PlaybackResult played = playAtRate(console, feed, lineRate, showFrame, playbackKeys);
   PlayedView view{false, played.shownTop, 0};
   if (played.end == PlaybackEnd::kStopped) {
-    if (console.readKeyCode() == keys::kEsc) return PlayedView{true, 0, 0};
+    if (played.stopKey == keys::kEsc) return PlayedView{true, 0, 0};
     feed.feedRest();
     view.viewTop = 0;
   }

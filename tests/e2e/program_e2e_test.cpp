@@ -79,10 +79,9 @@ TEST_F(ProgramE2eTest, BrowseViewChangeDirectoryAndLeave) {
 
   // View it: the first screen's glyphs and colours.
   session.send("\r");
-  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), characterIs(1, 1, U'\u2588'),
-                                  foregroundIs(1, 1, kLightRed), characterIs(2, 1, U'R'),
-                                  foregroundIs(2, 1, kLightGrey), backgroundIs(2, 1, kBlue),
-                                  textIs(1, 25, "?R25")}),
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), solidIs(1, 1, kLightRed),
+                                  characterIs(2, 1, U'R'), foregroundIs(2, 1, kLightGrey),
+                                  backgroundIs(2, 1, kBlue), textIs(1, 25, " R25")}),
             "");
 
   // PgDn: the art has 40 rows, so 15 move.

@@ -40,14 +40,20 @@ struct KnownCell {
 
 // The cells the tests look for on row 2.
 constexpr KnownCell kKnownCells[] = {
-    {1, 2, 0xDB, 0x0C},  // full block, light red on black
-    {2, 2, 0x00, 0x70},  // byte 0: a blank, on light grey
-    {3, 2, 0x01, 0x0A},  // smiling face, light green
-    {4, 2, 0xB0, 0x4F},  // light shade, white on red
-    {5, 2, 'B', 0x9E},   // blinking yellow on blue
-    {6, 2, 0x1B, 0x07},  // the ESC byte: an arrow, never an escape
-    {7, 2, 0x07, 0x07},  // the bell byte: a bullet, never a bell
-    {8, 2, 0x0D, 0x07},  // the carriage-return byte: a note
+    {1, 2, 0xDB, 0x0C},   // full block, light red on black
+    {2, 2, 0x00, 0x70},   // byte 0: a blank, on light grey
+    {3, 2, 0x01, 0x0A},   // smiling face, light green
+    {4, 2, 0xB0, 0x4F},   // light shade, white on red
+    {5, 2, 'B', 0x9E},    // blinking yellow on blue
+    {6, 2, 0x1B, 0x07},   // the ESC byte: an arrow, never an escape
+    {7, 2, 0x07, 0x07},   // the bell byte: a bullet, never a bell
+    {8, 2, 0x0D, 0x07},   // the carriage-return byte: a note
+    {9, 2, 0xDC, 0x1C},   // lower half block, light red on blue
+    {10, 2, 0xDF, 0x44},  // upper half block, red on red
+    {11, 2, 0xDD, 0x1C},  // left half block, light red on blue
+    {12, 2, 0xDE, 0x22},  // right half block, green on green
+    {13, 2, 0xDB, 0x8C},  // full block, blinking light red on black
+    {14, 2, 0xDC, 0x9C},  // lower half block, blinking light red on blue
 };
 
 class Demo {

@@ -63,6 +63,16 @@ int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
+// The replies less every status string (ESC P ... ESC \\).
+std::string withoutStatusStrings(std::string replies) {
+  for (std::size_t at = replies.find("\x1bP"); at != std::string::npos;
+       at = replies.find("\x1bP", at)) {
+    const std::size_t end = replies.find("\x1b\\", at + 2);
+    replies.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+  }
+  return replies;
+}
+
 ExitStatus statusOf(int status) {
   if (WIFEXITED(status)) return {true, WEXITSTATUS(status), 0};
   return {false, 0, WTERMSIG(status)};
@@ -71,7 +81,9 @@ ExitStatus statusOf(int status) {
 }  // namespace
 
 VtermSession::VtermSession(const SessionOptions& options)
-    : readBytesPerSecond_(options.readBytesPerSecond), screen_(options.columns, options.rows) {
+    : readBytesPerSecond_(options.readBytesPerSecond),
+      answerStatusStrings_(options.answerStatusStrings),
+      screen_(options.columns, options.rows) {
   // Everything the child needs is made before the fork: after it, it only execs.
   std::vector<std::string> arguments{options.program};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
@@ -136,7 +148,8 @@ void VtermSession::sendSignal(int signal) {
 void VtermSession::take(std::string_view bytes) {
   output_ += bytes;
   screen_.feed(bytes);
-  const std::string replies = screen_.takeReplies();
+  std::string replies = screen_.takeReplies();
+  if (!answerStatusStrings_) replies = withoutStatusStrings(replies);
   if (!replies.empty()) send(replies);
 }
 

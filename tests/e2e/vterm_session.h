@@ -48,6 +48,9 @@ struct SessionOptions {
   int rows = 25;
   // A slow terminal: output is read at about this rate (0: as it comes).
   int readBytesPerSecond = 0;
+  // False for a terminal without XTGETTCAP and DECRQSS: the emulator's
+  // status-string answers are dropped (it still answers other queries).
+  bool answerStatusStrings = true;
 };
 
 // One named fact about the screen. libvterm shows frames half drawn, so a
@@ -116,6 +119,7 @@ class VtermSession {
   std::optional<ExitStatus> reap();
 
   int readBytesPerSecond_ = 0;
+  bool answerStatusStrings_ = true;
 
   VtermScreen screen_;
   int master_ = -1;
