@@ -6,9 +6,11 @@
 // Keys: s scrolls the screen up a row and writes the next "row NN" at the
 // bottom; p turns DAC entry 1 (colour 1, blue) bright red; b switches the
 // blink bit off; f fills the screen with many colours, fades them to black
-// in 64 steps of 5 ms and then writes "faded" to the marker descriptor; a
-// aborts; q ends normally; any other key is shown as "key XXXX" (its
-// KeyCode in hex) at the end of row 1. Ctrl-C ends with "^C" and 255.
+// in 64 steps of 5 ms and then writes "faded" to the marker descriptor; w
+// shows "waiting" on row 1 for three seconds, reading no key meanwhile; a
+// aborts; q ends normally; any other key is shown as "key XXXX #N" (its
+// KeyCode in hex, and how many keys were shown so far) at the end of row 1.
+// Ctrl-C ends with "^C" and 255.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -29,6 +31,8 @@ namespace {
 constexpr int kFadeSteps = 64;
 constexpr int kFadeStepMs = 5;
 constexpr int kKeyColumn = 60;
+constexpr int kWaitColumn = 40;
+constexpr int kWaitMs = 3000;
 constexpr int kMaxSixBit = 63;
 
 struct KnownCell {
@@ -78,6 +82,9 @@ class Demo {
         case 'f':
           fade();
           break;
+        case 'w':
+          waitAWhile();
+          break;
         case 'a':
           std::abort();
         case 'q':
@@ -124,10 +131,19 @@ class Demo {
   }
 
   void showKey(KeyCode key) {
-    char text[16];
-    std::snprintf(text, sizeof text, "key %04X", static_cast<unsigned>(key));
+    char text[24];
+    std::snprintf(text, sizeof text, "key %04X #%d", static_cast<unsigned>(key), ++keysShown_);
     console_.setCursor(kKeyColumn, 1);
     console_.writeText(text);
+  }
+
+  // Keys typed meanwhile wait in the keyboard buffer.
+  void waitAWhile() {
+    console_.setCursor(kWaitColumn, 1);
+    console_.writeText("waiting");
+    console_.delayMs(kWaitMs);
+    console_.setCursor(kWaitColumn, 1);
+    console_.writeText("       ");
   }
 
   void setDac(int entry, int red, int green, int blue) {
@@ -163,6 +179,7 @@ class Demo {
   VgaPorts ports_;
   int marker_;
   int lastRow_ = kScreenRows;
+  int keysShown_ = 0;
 };
 
 }  // namespace

@@ -170,32 +170,37 @@ ScreenFact titleColours(std::optional<int> foreground, std::optional<int> backgr
           }};
 }
 
+constexpr QueryAnswers kAll = QueryAnswers::kAll;
+constexpr QueryAnswers kNoStatus = QueryAnswers::kNoStatusStrings;
+constexpr QueryAnswers kNone = QueryAnswers::kNone;
+
 TEST(TerminalHostEndToEnd, ColoursAreWhatTheNameOrTheTerminalSays) {
   struct Row {
     const char* name;
     Environment environment;
-    bool answers;                   // the terminal answers status-string queries
+    QueryAnswers answers;
     std::optional<int> foreground;  // the colour number sent, none for 24-bit
     std::optional<int> background;
   };
   const std::vector<Row> rows = {
-      {"xterm 256: cube colours, never 0-15", {{"TERM", "xterm-256color"}}, false, 227, 19},
-      {"plain xterm has 256 too", {{"TERM", "xterm"}}, false, 227, 19},
-      {"tmux has 256", {{"TERM", "tmux"}}, false, 227, 19},
-      {"vt100: bright yellow on blue of the 16", {{"TERM", "vt100"}}, false, 11, 4},
-      {"a name we do not know gets 16", {{"TERM", "hal9000"}}, false, 11, 4},
-      {"plain xterm that says it takes 24 bits", {{"TERM", "xterm"}}, true, {}, {}},
-      {"vt100 that says it takes 24 bits", {{"TERM", "vt100"}}, true, {}, {}},
+      {"xterm 256: cube colours, never 0-15", {{"TERM", "xterm-256color"}}, kNoStatus, 227, 19},
+      {"plain xterm has 256 too", {{"TERM", "xterm"}}, kNoStatus, 227, 19},
+      {"tmux has 256", {{"TERM", "tmux"}}, kNoStatus, 227, 19},
+      {"vt100: bright yellow on blue of the 16", {{"TERM", "vt100"}}, kNoStatus, 11, 4},
+      {"a name we do not know gets 16", {{"TERM", "hal9000"}}, kNoStatus, 11, 4},
+      {"plain xterm that says it takes 24 bits", {{"TERM", "xterm"}}, kAll, {}, {}},
+      {"vt100 that says it takes 24 bits", {{"TERM", "vt100"}}, kAll, {}, {}},
       {"COLORTERM truecolor, never asked",
        {{"TERM", "xterm"}, {"COLORTERM", "truecolor"}},
-       false,
+       kNoStatus,
        {},
        {}},
+      {"a terminal that answers nothing: 256 after the wait", {{"TERM", "xterm"}}, kNone, 227, 19},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     SessionOptions o = demo(80, 25, r.environment);
-    o.answerStatusStrings = r.answers;
+    o.answers = r.answers;
     VtermSession session(o);
     EXPECT_EQ(session.waitForFacts({kTitleShown, titleColours(r.foreground, r.background)}), "");
   }
@@ -335,10 +340,85 @@ TEST(TerminalHostEndToEnd, KeysTypedAtTheNoticeWaitUntilTheScreenFits) {
   session.resize(79, 23);
   ASSERT_EQ(session.waitForFacts({noticeOfSize(79, 23)}), "");
   session.send("s");
+  const std::size_t grown = session.output().size();
   session.resize(80, 25);
   // Both were kept, and act in turn once the screen fits.
   EXPECT_EQ(session.waitForFacts({kNoticeGone, textIs(1, 1, "row 03"), textIs(1, 24, "row 26"),
                                   textIs(1, 25, "row 27")}),
+            "");
+  // Not before: the screen they were typed for came up first, title and all.
+  EXPECT_NE(session.output().find(kTitle, grown), std::string::npos)
+      << "the keys acted while the notice was up";
+}
+
+TEST(TerminalHostEndToEnd, AFloodOfKeysLeavesExactlySixteenInTheKeyboardBuffer) {
+  VtermSession session(demo());
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  session.send("w");  // the demo reads no key for a while
+  ASSERT_TRUE(session.waitForText("waiting"));
+  session.send(std::string(100, 'x'));
+  ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) { return !s.contains("waiting"); }));
+  session.send("z");
+  // Sixteen of the hundred were kept, the rest dropped: the z is the 17th.
+  EXPECT_EQ(session.waitForFacts({rowHas(1, "key 007A #17")}), "") << session.screen().rowText(1);
+}
+
+TEST(TerminalHostEndToEnd, TheNoticeFoldsItsWordsAndAlwaysShowsBothSizes) {
+  struct Row {
+    const char* name;
+    int columns;
+    int rows;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Row> rows = {
+      {"30 x 3",
+       30,
+       3,
+       {"Please enlarge the terminal to", "at least 80 \u00d7 25. It is 30 \u00d7 3",
+        "now. Ctrl-C leaves."}},
+      {"12 x 1", 12, 1, {"80\u00d725 12\u00d71"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    VtermSession session(demo(r.columns, r.rows));
+    ScreenFacts facts;
+    for (int row = 1; row <= static_cast<int>(r.lines.size()); ++row) {
+      const std::string line = r.lines[row - 1];
+      facts.push_back(
+          {"row " + std::to_string(row) + " reads " + line,
+           [row, line](const VtermScreen& s) { return s.rowText(row).starts_with(line); }});
+    }
+    EXPECT_EQ(session.waitForFacts(facts), "");
+  }
+}
+
+// What the demo shows once its first key, an x, was read: the query's
+// answers were no keys.
+const ScreenFact kOnlyTheXWasTyped{"only the x was typed", [](const VtermScreen& s) {
+                                     return s.rowText(1).find("key 0078 #1 ") != std::string::npos;
+                                   }};
+// Between the title and the key: nothing the query's answers could have written.
+const ScreenFact kNothingAfterTheTitle{"nothing after the title", [](const VtermScreen& s) {
+                                         return textAt(s, 15, 1, 45) == std::string(45, ' ');
+                                       }};
+
+TEST(TerminalHostEndToEnd, TheColourQueryLeavesNothingOnTheScreenOrInTheKeys) {
+  SessionOptions o = demo(80, 25, {{"TERM", "xterm"}});
+  VtermSession session(o);
+  ASSERT_EQ(session.waitForFacts({kTitleShown, titleColours({}, {})}), "");
+  session.send("x");
+  EXPECT_EQ(session.waitForFacts({kOnlyTheXWasTyped, kNothingAfterTheTitle}), "");
+}
+
+TEST(TerminalHostEndToEnd, AnAnswerThatComesTooLateIsNoKeyEither) {
+  SessionOptions o = demo(80, 25, {{"TERM", "xterm"}});
+  o.answers = QueryAnswers::kNoStatusStrings;
+  VtermSession session(o);
+  ASSERT_EQ(session.waitForFacts({kTitleShown, titleColours(227, 19)}), "");
+  // The answers a slow link brings long after the wait for them.
+  session.send("\x1bP1$r0;48:2:1:2:3m\x1b\\\x1bP1+r524742=382F382F38\x1b\\");
+  session.send("x");
+  EXPECT_EQ(session.waitForFacts({kOnlyTheXWasTyped, kNothingAfterTheTitle, titleColours(227, 19)}),
             "");
 }
 
