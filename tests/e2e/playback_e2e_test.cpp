@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,19 @@ std::string longAnimation() {
     art += std::string("\x1b[H") + text + "\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m";
   }
   return art;
+}
+
+// Fewer frames than any playback of the rest would draw.
+constexpr std::size_t kFewFrames = 10;
+
+// How many frames the output holds: each is one synchronized update.
+std::size_t framesIn(std::string_view output) {
+  std::size_t frames = 0;
+  for (auto at = output.find("\x1b[?2026h"); at != std::string_view::npos;
+       at = output.find("\x1b[?2026h", at + 1)) {
+    ++frames;
+  }
+  return frames;
 }
 
 const ScreenFact kMainScreen{"the main screen",
@@ -105,69 +119,70 @@ class PlaybackE2eTest : public ::testing::Test {
   testing_support::TempTree tree_;
 };
 
-// How a playback is under way.
-struct Playing {
+// A playback under way, and a way out of it.
+struct WayOut {
   const char* name;
   std::vector<std::string> arguments;
   bool replay;  // p pressed in a view that loaded at once
+  void (*end)(VtermSession&);
+  int code;    // the exit code, when it exits
+  int signal;  // else the signal that ends it
 };
 
-const std::vector<Playing> kPlayings = {
-    {"--baud 300", {"--baud", "300", "anim.ans"}, false},
-    {"p in a view, at 14400", {"anim.ans"}, true},
-};
+void typeCtrlC(VtermSession& s) {
+  s.send("\x03");
+}
+void sendSigint(VtermSession& s) {
+  s.sendSignal(SIGINT);
+}
+void sendSigterm(VtermSession& s) {
+  s.sendSignal(SIGTERM);
+}
+void sendSighup(VtermSession& s) {
+  s.sendSignal(SIGHUP);
+}
 
-// Starts the playback and waits until it is well under way.
-void startPlaying(VtermSession& session, const Playing& p) {
-  if (p.replay) {
+const std::vector<std::string> kAt300 = {"--baud", "300", "anim.ans"};
+const std::vector<std::string> kViewed = {"anim.ans"};
+
+class PlaybackWayOut : public PlaybackE2eTest, public ::testing::WithParamInterface<WayOut> {};
+
+// Ctrl-C and SIGINT leave at once with ^C and 255, as anywhere else; the
+// ending signals end the program the same way they always do.
+TEST_P(PlaybackWayOut, EndsAPlaybackAtOnceWithTheTerminalGivenBack) {
+  const WayOut& w = GetParam();
+  VtermSession session(options(w.arguments));
+  if (w.replay) {
     ASSERT_TRUE(session.waitForText("F01999"));  // the whole file, loaded at once
     session.send("p");
   }
   ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) {
     return s.rowText(1).starts_with("F0000") && !s.contains("F01999");
-  }));
+  })) << "not playing";
+  const std::size_t ended = session.output().size();
+  w.end(session);
+  const auto status = session.waitForExit(kSoon);
+  ASSERT_TRUE(status.has_value()) << "still playing";
+  // Left at the next frame, not after rushing through the rest.
+  EXPECT_LT(framesIn(std::string_view(session.output()).substr(ended)), kFewFrames) << "played on";
+  EXPECT_EQ(status->exited, w.signal == 0);
+  EXPECT_EQ(status->code, w.code);
+  EXPECT_EQ(status->signal, w.signal);
+  EXPECT_EQ(session.waitForFacts({kMainScreen, cursorShown(true)}), "");
+  if (w.code == kBreakCode) EXPECT_EQ(session.waitForFacts({kCaretC}), "");
 }
 
-TEST_F(PlaybackE2eTest, CtrlCAndSigintLeaveDuringPlaybackAtOnce) {
-  struct Way {
-    const char* name;
-    void (*breakIn)(VtermSession&);
-  };
-  const std::vector<Way> ways = {
-      {"Ctrl-C", [](VtermSession& s) { s.send("\x03"); }},
-      {"SIGINT", [](VtermSession& s) { s.sendSignal(SIGINT); }},
-  };
-  for (const Playing& p : kPlayings) {
-    for (const Way& w : ways) {
-      SCOPED_TRACE(std::string(p.name) + ", " + w.name);
-      VtermSession session(options(p.arguments));
-      startPlaying(session, p);
-      w.breakIn(session);
-      const auto status = session.waitForExit(kSoon);
-      ASSERT_TRUE(status.has_value()) << "still playing";
-      EXPECT_TRUE(status->exited);
-      EXPECT_EQ(status->code, kBreakCode);
-      EXPECT_EQ(session.waitForFacts({kMainScreen, kCaretC}), "");
-    }
-  }
-}
-
-TEST_F(PlaybackE2eTest, EndingSignalsEndAPlaybackWithTheTerminalGivenBack) {
-  for (const Playing& p : kPlayings) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-      SCOPED_TRACE(std::string(p.name) + ", signal " + std::to_string(signal));
-      VtermSession session(options(p.arguments));
-      startPlaying(session, p);
-      session.sendSignal(signal);
-      const auto status = session.waitForExit(kSoon);
-      ASSERT_TRUE(status.has_value()) << "still playing";
-      EXPECT_FALSE(status->exited);
-      EXPECT_EQ(status->signal, signal);
-      EXPECT_EQ(session.waitForFacts({kMainScreen}), "");
-      EXPECT_TRUE(session.screen().cursor().visible);
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Playback, PlaybackWayOut,
+    ::testing::Values(WayOut{"CtrlCAt300", kAt300, false, typeCtrlC, kBreakCode, 0},
+                      WayOut{"SigintAt300", kAt300, false, sendSigint, kBreakCode, 0},
+                      WayOut{"SigtermAt300", kAt300, false, sendSigterm, 0, SIGTERM},
+                      WayOut{"SighupAt300", kAt300, false, sendSighup, 0, SIGHUP},
+                      WayOut{"CtrlCReplayed", kViewed, true, typeCtrlC, kBreakCode, 0},
+                      WayOut{"SigintReplayed", kViewed, true, sendSigint, kBreakCode, 0},
+                      WayOut{"SigtermReplayed", kViewed, true, sendSigterm, 0, SIGTERM},
+                      WayOut{"SighupReplayed", kViewed, true, sendSighup, 0, SIGHUP}),
+    [](const ::testing::TestParamInfo<WayOut>& c) { return std::string(c.param.name); });
 
 TEST_F(PlaybackE2eTest, PlusStepsTheRateUpToTheFastestAndPlaybackRunsToItsEnd) {
   VtermSession session(options({"--baud", "300", "art.ans"}));

@@ -268,6 +268,11 @@ TEST_P(StalledPlaybackTest, AReaderThatNeverResumesDoesNotHoldTheEndUp) {
   VtermSession session(options("flood.ans", colourFlood(), "115200"));
   playAndEndUnread(session);
   expectEnded(session.waitForExitUnread(kGiveBackWithin));
+  // Read at last: frames only. The rows that were to stay (lines of colour
+  // text) were never written, neither before the give-back nor after the
+  // deadline.
+  session.drainOutput();
+  EXPECT_EQ(session.output().find('\n'), std::string::npos);
 }
 
 TEST_P(StalledPlaybackTest, AReaderThatResumesGetsTheTerminalBackAndThenTheRows) {
