@@ -1,0 +1,20 @@
+// BIN: nothing but cells, two bytes each (character, then attribute), row
+// after row. The file does not say its width; the SAUCE record or the
+// caller does.
+
+#include "decoders/binary_art.h"
+#include "decoders/cell_writer.h"
+
+namespace halfblock {
+
+DecodedPicture decodeBin(std::span<const std::uint8_t> bytes, std::int32_t columns, bool iceColours,
+                         std::int32_t rowLimit) {
+  DecodedPicture picture;
+  picture.iceColours = iceColours;
+  CellWriter writer(picture, columns, rowLimit);
+  writer.putPairs(bytes);
+  writer.finish();
+  return picture;
+}
+
+}  // namespace halfblock
