@@ -7,46 +7,38 @@
 namespace halfblock {
 
 CellWriter::CellWriter(DecodedPicture& picture, std::int32_t sourceColumns, std::int32_t rowLimit)
-    : picture_(picture),
-      source_(std::max(sourceColumns, 0)),
-      rowLimit_(std::max(rowLimit, 0)),
-      stopped_(source_ == 0) {
+    : picture_(picture), source_(std::max(sourceColumns, 0)) {
   picture_.columns = std::clamp(sourceColumns, kScreenColumns, kMaxPictureColumns);
   picture_.cells.clear();
   picture_.extent = 0;
   rowBytes_ = picture_.rowBytes();
   kept_ = std::min<std::int64_t>(source_, picture_.columns);
   contiguous_ = source_ == picture_.columns;
+  limitBytes_ = std::int64_t{std::max(rowLimit, 0)} * rowBytes_;
+  lastCell_ = std::int64_t{std::max(rowLimit, 0)} * source_;
 }
 
-std::uint8_t* CellWriter::destination(std::int64_t count) {
-  const std::int64_t at = row_ * rowBytes_ + std::int64_t{column_} * 2;
-  const std::int64_t end = at + count * 2;
-  const std::int64_t wholeRows = (end + rowBytes_ - 1) / rowBytes_ * rowBytes_;
-  if (static_cast<std::int64_t>(picture_.cells.size()) < wholeRows) {
-    try {
-      const auto size = static_cast<std::size_t>(wholeRows);
-      // Doubling keeps the growth of a long file linear.
-      if (picture_.cells.capacity() < size) {
-        picture_.cells.reserve(std::max(size, picture_.cells.capacity() * 2));
-      }
-      picture_.cells.resize(size);
-    } catch (const std::bad_alloc&) {
-      stopped_ = true;
-      return nullptr;
-    }
+bool CellWriter::holdBytes(std::int64_t end) {
+  const auto size = static_cast<std::int64_t>(picture_.cells.size());
+  // Doubling keeps the growth of a long file linear.
+  const std::int64_t wanted = std::max(end, std::min(size * 2, limitBytes_));
+  try {
+    picture_.cells.resize(
+        static_cast<std::size_t>((wanted + rowBytes_ - 1) / rowBytes_ * rowBytes_));
+  } catch (const std::bad_alloc&) {
+    lastCell_ = nextCell_;
+    return false;
   }
-  return picture_.cells.data() + at;
-}
-
-void CellWriter::advance(std::int64_t count) {
-  const std::int64_t at = column_ + count;
-  row_ += at / source_;
-  column_ = static_cast<std::int32_t>(at % source_);
+  return true;
 }
 
 void CellWriter::finish() {
-  picture_.extent = row_ * rowBytes_ + std::min<std::int64_t>(column_, kept_) * 2;
+  if (contiguous_) {
+    picture_.extent = nextCell_ * 2;
+  } else if (source_ > 0) {
+    const std::int64_t column = nextCell_ % source_;
+    picture_.extent = nextCell_ / source_ * rowBytes_ + std::min(column, kept_) * 2;
+  }
   // A writer that ran out of memory holds only the rows it could have.
   picture_.extent = std::min(picture_.extent, static_cast<std::int64_t>(picture_.cells.size()));
   // Whole rows: a row the file left before its end is empty to its end.

@@ -5,9 +5,9 @@
 // The picture is as wide as the file, but at least as wide as the screen
 // (the columns past the file's stay empty) and at most kMaxPictureColumns
 // (the file's columns past that are dropped). The writer keeps no row past
-// the row limit, and grows the picture by whole rows as they are reached.
-// When memory for more rows cannot be had it stops taking cells: the picture
-// holds what came before.
+// the row limit, and grows the picture by whole rows, doubling, as the cells
+// reach them. When memory for more rows cannot be had it stops taking cells:
+// the picture holds what came before.
 
 #include <algorithm>
 #include <cstdint>
@@ -22,10 +22,8 @@ class CellWriter {
  public:
   CellWriter(DecodedPicture& picture, std::int32_t sourceColumns, std::int32_t rowLimit);
 
-  // How many more cells the writer takes before the row limit.
-  std::int64_t room() const { return stopped_ ? 0 : rowLimit_ * source_ - next(); }
-  // The source column of the next cell, from 0.
-  std::int32_t column() const { return column_; }
+  // How many more cells the writer takes.
+  std::int64_t room() const { return lastCell_ - nextCell_; }
 
   // Character and attribute pairs (an odd last byte is left out).
   void putPairs(std::span<const std::uint8_t> pairs);
@@ -41,42 +39,58 @@ class CellWriter {
   void finish();
 
  private:
-  std::int64_t next() const { return row_ * source_ + column_; }
   // Calls store(destination, first, count) for each stretch of the next
   // `count` cells that is kept, and moves past them all.
   template <class Store>
   void put(std::int64_t count, Store&& store);
-  // Where the kept cell at the writer's place goes, with room for `count`
-  // cells after it; null when the memory cannot be had.
-  std::uint8_t* destination(std::int64_t count);
-  void advance(std::int64_t count);
+  // The same for a file whose rows are not the picture's.
+  template <class Store>
+  void putInRows(std::int64_t count, Store&& store);
+  // Makes the picture hold its bytes before `end`; false (and no more cells
+  // taken) when the memory cannot be had.
+  bool holdBytes(std::int64_t end);
 
   DecodedPicture& picture_;
   std::int64_t source_ = 0;
-  std::int64_t rowBytes_ = 0;  // the picture's
-  std::int64_t kept_ = 0;      // of each row of the file
-  std::int64_t rowLimit_ = 0;
+  std::int64_t rowBytes_ = 0;    // the picture's
+  std::int64_t kept_ = 0;        // of each row of the file
+  std::int64_t limitBytes_ = 0;  // the picture's, at the row limit
   // A file exactly as wide as the picture: its cells lie in one stretch.
   bool contiguous_ = false;
-  bool stopped_ = false;
-  std::int64_t row_ = 0;
-  std::int32_t column_ = 0;
+  std::int64_t nextCell_ = 0;  // counted in the file's cells
+  std::int64_t lastCell_ = 0;  // the row limit's, or where memory ran out
 };
 
 template <class Store>
 void CellWriter::put(std::int64_t count, Store&& store) {
   count = std::min(count, room());
+  if (count <= 0) return;
+  if (!contiguous_) {
+    putInRows(count, store);
+    return;
+  }
+  const std::int64_t end = (nextCell_ + count) * 2;
+  if (end > static_cast<std::int64_t>(picture_.cells.size()) && !holdBytes(end)) return;
+  store(picture_.cells.data() + nextCell_ * 2, 0, count);
+  nextCell_ += count;
+}
+
+template <class Store>
+void CellWriter::putInRows(std::int64_t count, Store&& store) {
   for (std::int64_t done = 0; done < count;) {
-    const std::int64_t take =
-        contiguous_ ? count - done : std::min(count - done, source_ - column_);
-    const std::int64_t kept =
-        contiguous_ ? take : std::clamp(kept_ - column_, std::int64_t{0}, take);
+    const std::int64_t row = nextCell_ / source_;
+    const std::int64_t column = nextCell_ % source_;
+    const std::int64_t take = std::min(count - done, source_ - column);
+    const std::int64_t kept = std::clamp(kept_ - column, std::int64_t{0}, take);
     if (kept > 0) {
-      std::uint8_t* to = destination(kept);
-      if (to == nullptr) return;
-      store(to, done, kept);
+      const std::int64_t at = row * rowBytes_ + column * 2;
+      if (at + kept * 2 > static_cast<std::int64_t>(picture_.cells.size()) &&
+          !holdBytes(at + kept * 2)) {
+        return;
+      }
+      store(picture_.cells.data() + at, done, kept);
     }
-    advance(take);
+    nextCell_ += take;
     done += take;
   }
 }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/cell.h"
+
 namespace halfblock {
 
 // The widest picture kept: the columns past it are dropped.
@@ -37,7 +39,7 @@ struct ArtFont {
 };
 
 struct DecodedPicture {
-  std::int32_t columns = 0;  // W
+  std::int32_t columns = kScreenColumns;  // W
   std::vector<std::uint8_t> cells;
   // The byte position after the last cell decoded; the rows reached are the
   // extent over 2W, rounded up.
@@ -48,7 +50,7 @@ struct DecodedPicture {
   bool iceColours = false;
 
   std::int64_t rowBytes() const { return std::int64_t{columns} * 2; }
-  std::int64_t rows() const { return columns == 0 ? 0 : (extent + rowBytes() - 1) / rowBytes(); }
+  std::int64_t rows() const { return (extent + rowBytes() - 1) / rowBytes(); }
 };
 
 }  // namespace halfblock
