@@ -71,7 +71,6 @@ constexpr std::array<NamedFormat, 6> kExtensions = {{
 }};
 
 std::optional<FormatChoice> byName(std::string_view name) {
-  name = name.substr(name.find_last_of('/') + 1);
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string_view::npos) return std::nullopt;
   const std::string_view extension = name.substr(dot + 1);

@@ -42,7 +42,7 @@ inline constexpr std::int32_t kDefaultBinColumns = 160;
 
 // `head` is the start of the file (fewer bytes than kFormatHeadBytes for a
 // short file), `record` its SAUCE record's types if it has a record, and
-// `name` its name (any directories before it are passed over).
+// `name` its name (a path is fine: a directory's extension is never one).
 FormatChoice chooseFormat(std::span<const std::uint8_t> head,
                           const std::optional<RecordTypes>& record, std::string_view name);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "art_encoders.h"
 #include "art_files.h"
 #include "decoders/binary_art.h"
 #include "support/case_name.h"
@@ -248,6 +249,25 @@ INSTANTIATE_TEST_SUITE_P(
                               "A\x07",
                               {{"AA", "0707"}}}),
     caseName<CellsCase>);
+
+TEST(XbinWidestPicture, KeepsTheFirstColumnsOfEveryRow) {
+  // A row of 4100 cells, all 'a' but the last four, then two cells of a
+  // second row that the file ends after.
+  const std::string first = cellsOf(std::string(4096, 'a') + "xxxx", 0x07);
+  const std::string second = cellsOf("bb", 0x70);
+  std::string kept = first.substr(0, 4096 * 2) + second;
+  kept.resize(2 * 4096 * 2);
+  for (const std::uint8_t flags : {std::uint8_t{0}, kCompressed}) {
+    const std::string cells = flags == 0
+                                  ? first + second
+                                  : testing_support::xbinCompressed(first, 4100) + "\x01" + second;
+    const DecodedPicture picture =
+        decodeXbin(bytesOf(xbinHeader(4100, 2, flags) + cells), kRowLimit);
+    ASSERT_EQ(picture.columns, 4096);
+    EXPECT_EQ(picture.extent, 4096 * 2 + 4);
+    EXPECT_EQ(picture.cells, std::vector<std::uint8_t>(kept.begin(), kept.end()));
+  }
+}
 
 TEST(XbinRowLimit, KeepsNoRowPastIt) {
   const std::string file = xbinHeader(2, 3, kCompressed) +
