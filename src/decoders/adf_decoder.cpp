@@ -32,6 +32,7 @@ DecodedPicture decodeAdf(std::span<const std::uint8_t> bytes, std::int32_t rowLi
     picture.palette = egaPaletteOf(palette.first<kEgaPaletteBytes>());
   if (font.size() == kAdfFontBytes) {
     picture.font = ArtFont{kAdfFontHeight, kAdfGlyphs, {font.begin(), font.end()}};
+    writer.expect(static_cast<std::int64_t>(reader.left() / 2));
     writer.putPairs(reader.rest());
   }
   writer.finish();

@@ -12,6 +12,7 @@ DecodedPicture decodeBin(std::span<const std::uint8_t> bytes, std::int32_t colum
   DecodedPicture picture;
   picture.iceColours = iceColours;
   CellWriter writer(picture, columns, rowLimit);
+  writer.expect(static_cast<std::int64_t>(bytes.size() / 2));
   writer.putPairs(bytes);
   writer.finish();
   return picture;

@@ -18,6 +18,16 @@ CellWriter::CellWriter(DecodedPicture& picture, std::int32_t sourceColumns, std:
   lastCell_ = std::int64_t{std::max(rowLimit, 0)} * source_;
 }
 
+void CellWriter::expect(std::int64_t cells) {
+  if (source_ == 0) return;
+  const std::int64_t rows = (std::clamp(cells, std::int64_t{0}, lastCell_) + source_ - 1) / source_;
+  try {
+    picture_.cells.reserve(static_cast<std::size_t>(rows * rowBytes_));
+  } catch (const std::bad_alloc&) {
+    // The cells will ask for their memory as they come.
+  }
+}
+
 bool CellWriter::holdBytes(std::int64_t end) {
   const auto size = static_cast<std::int64_t>(picture_.cells.size());
   // Doubling keeps the growth of a long file linear.

@@ -22,6 +22,11 @@ class CellWriter {
  public:
   CellWriter(DecodedPicture& picture, std::int32_t sourceColumns, std::int32_t rowLimit);
 
+  // Room for the cells a file is expected to hold, so that a whole file
+  // takes its memory once; the writer grows past it when the file holds
+  // more.
+  void expect(std::int64_t cells);
+
   // How many more cells the writer takes.
   std::int64_t room() const { return lastCell_ - nextCell_; }
 

@@ -42,6 +42,7 @@ std::size_t putPlainCells(std::span<const std::uint8_t> cells, CellWriter& write
 }
 
 void decodeCells(std::span<const std::uint8_t> cells, CellWriter& writer) {
+  writer.expect(static_cast<std::int64_t>(cells.size() / 2));  // runs may bring more
   ByteReader reader(cells);
   while (reader.has(2) && writer.room() > 0) {
     reader.take(putPlainCells(reader.rest(), writer));

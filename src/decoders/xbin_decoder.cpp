@@ -134,8 +134,16 @@ bool decodeCompressedRow(ByteReader& reader, std::int32_t width, CellWriter& wri
   return true;
 }
 
+// The fewest bytes a compressed run takes, for the most cells.
+constexpr std::int64_t kSmallestRunBytes = 3;
+constexpr std::int64_t kLongestRun = 64;
+
 void decodeCells(ByteReader& reader, const XbinHeader& header, std::int32_t rows,
                  CellWriter& writer) {
+  const auto left = static_cast<std::int64_t>(reader.left());
+  const std::int64_t held =
+      header.has(kCompressedFlag) ? left / kSmallestRunBytes * kLongestRun : left / 2;
+  writer.expect(std::min(std::int64_t{header.width} * rows, held));
   if (!header.has(kCompressedFlag)) {
     writer.putPairs(reader.take(static_cast<std::size_t>(header.width) * rows * 2));
     return;
