@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kColumns = 160;
 constexpr int kRows = 400;
-constexpr std::int64_t kCells = std::int64_t{kColumns} * kRows;
+constexpr std::int32_t kCells = kColumns * kRows;
 constexpr std::int32_t kRowLimit = 100000;
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
@@ -31,7 +31,7 @@ class ArtMaker {
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
   // Shading, blocks and letters, as art has them; never the byte 1.
   char character() {
-    static constexpr char kCharacters[] = "\xb0\xb1\xb2\xdb\xdc\xdf\x20\x20\x20abcdefgh";
+    static constexpr char kCharacters[] = "\xb0\xb1\xb2\xdb\xdc\xdf   abcdefgh";
     return kCharacters[below(sizeof kCharacters - 1)];
   }
   char attribute() { return static_cast<char>(below(255) + 1); }
@@ -109,7 +109,7 @@ void decodePage(benchmark::State& state, const std::string& file, Decode decode)
   }
   for (auto _ : state) {
     const DecodedPicture picture = decode(bytes);
-    benchmark::DoNotOptimize(picture.cells.data());
+    benchmark::DoNotOptimize(picture.page->bytes().data());
   }
   state.SetItemsProcessed(state.iterations() * kCells);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));

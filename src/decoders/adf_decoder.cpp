@@ -21,21 +21,22 @@ constexpr std::size_t kAdfFontBytes = kAdfFontHeight * kAdfGlyphs;  // 4096
 }  // namespace
 
 DecodedPicture decodeAdf(std::span<const std::uint8_t> bytes, std::int32_t rowLimit) {
-  DecodedPicture picture;
+  DecodedPicture picture = pictureWithPage(kAdfColumns, rowLimit);
   picture.iceColours = true;
   ByteReader reader(bytes);
-  CellWriter writer(picture, kAdfColumns, rowLimit);
   reader.take(1);  // the version tells nothing the rest does not
   const auto palette = reader.take(kEgaPaletteBytes);
   const auto font = reader.take(kAdfFontBytes);
-  if (palette.size() == kEgaPaletteBytes)
+  if (palette.size() == kEgaPaletteBytes) {
     picture.palette = egaPaletteOf(palette.first<kEgaPaletteBytes>());
-  if (font.size() == kAdfFontBytes) {
-    picture.font = ArtFont{kAdfFontHeight, kAdfGlyphs, {font.begin(), font.end()}};
-    writer.expect(static_cast<std::int64_t>(reader.left() / 2));
-    writer.putPairs(reader.rest());
   }
-  writer.finish();
+  if (font.size() < kAdfFontBytes) return picture;
+  picture.font = ArtFont{kAdfFontHeight, kAdfGlyphs, {font.begin(), font.end()}};
+  if (!picture.page) return picture;
+  CellWriter writer(*picture.page, kAdfColumns, rowLimit);
+  writer.expect(static_cast<std::int64_t>(reader.left() / 2));
+  writer.putPairs(reader.rest());
+  picture.extent = writer.extent();
   return picture;
 }
 

@@ -9,12 +9,13 @@ namespace halfblock {
 
 DecodedPicture decodeBin(std::span<const std::uint8_t> bytes, std::int32_t columns, bool iceColours,
                          std::int32_t rowLimit) {
-  DecodedPicture picture;
+  DecodedPicture picture = pictureWithPage(columns, rowLimit);
   picture.iceColours = iceColours;
-  CellWriter writer(picture, columns, rowLimit);
+  if (!picture.page) return picture;
+  CellWriter writer(*picture.page, columns, rowLimit);
   writer.expect(static_cast<std::int64_t>(bytes.size() / 2));
   writer.putPairs(bytes);
-  writer.finish();
+  picture.extent = writer.extent();
   return picture;
 }
 

@@ -1,30 +1,30 @@
 #pragma once
-// Storing decoded cells into a picture, in bulk.
+// Storing decoded cells into a page, in bulk.
 //
 // A file's cells come in file order, row after row, `sourceColumns` a row.
-// The picture is as wide as the file, but at least as wide as the screen
-// (the columns past the file's stay empty) and at most kMaxPictureColumns
-// (the file's columns past that are dropped). The writer keeps no row past
-// the row limit, and grows the picture by whole rows, doubling, as the cells
-// reach them. When memory for more rows cannot be had it stops taking cells:
-// the picture holds what came before.
+// The page is as wide as the file, within the widths a page takes: the
+// columns past a narrow file's stay empty, and a file's columns past the
+// widest page are dropped. The writer takes no cell past `rows` rows or the
+// page's row limit, and has the page hold its rows as the cells reach them.
+// When memory for more rows cannot be had it stops taking cells: the page
+// holds what came before.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
 
-#include "decoders/decoded_picture.h"
+#include "interpreter/page.h"
 
 namespace halfblock {
 
 class CellWriter {
  public:
-  CellWriter(DecodedPicture& picture, std::int32_t sourceColumns, std::int32_t rowLimit);
+  CellWriter(Page& page, std::int32_t sourceColumns, std::int32_t rows);
 
   // Room for the cells a file is expected to hold, so that a whole file
-  // takes its memory once; the writer grows past it when the file holds
-  // more.
+  // takes its memory at once; the writer goes on past them when the file
+  // holds more.
   void expect(std::int64_t cells);
 
   // How many more cells the writer takes.
@@ -39,32 +39,39 @@ class CellWriter {
   // Each of the characters on one attribute.
   void putCharacters(std::uint8_t attribute, std::span<const std::uint8_t> characters);
 
-  // The picture's extent after the last cell taken; the cells end at the
-  // last whole row reached.
-  void finish();
+  // The page's extent after the last cell taken.
+  std::int32_t extent() const;
 
  private:
   // Calls store(destination, first, count) for each stretch of the next
   // `count` cells that is kept, and moves past them all.
   template <class Store>
   void put(std::int64_t count, Store&& store);
-  // The same for a file whose rows are not the picture's.
+  // The same for a file whose rows are not the page's.
   template <class Store>
   void putInRows(std::int64_t count, Store&& store);
-  // Makes the picture hold its bytes before `end`; false (and no more cells
-  // taken) when the memory cannot be had.
-  bool holdBytes(std::int64_t end);
+  // Where `count` cells from byte `at` go, or null (and no more cells
+  // taken) when the page cannot hold them.
+  std::uint8_t* destination(std::int64_t at, std::int64_t count);
 
-  DecodedPicture& picture_;
+  Page& page_;
   std::int64_t source_ = 0;
-  std::int64_t rowBytes_ = 0;    // the picture's
-  std::int64_t kept_ = 0;        // of each row of the file
-  std::int64_t limitBytes_ = 0;  // the picture's, at the row limit
-  // A file exactly as wide as the picture: its cells lie in one stretch.
+  std::int64_t rowBytes_ = 0;  // the page's
+  std::int64_t kept_ = 0;      // of each row of the file
+  // A file exactly as wide as the page: its cells lie in one stretch.
   bool contiguous_ = false;
   std::int64_t nextCell_ = 0;  // counted in the file's cells
   std::int64_t lastCell_ = 0;  // the row limit's, or where memory ran out
 };
+
+inline std::uint8_t* CellWriter::destination(std::int64_t at, std::int64_t count) {
+  const std::int64_t end = at + count * 2;
+  if (end > page_.heldBytes() && !page_.holdThrough(static_cast<std::int32_t>(end - 2))) {
+    lastCell_ = nextCell_;
+    return nullptr;
+  }
+  return page_.bytes().data() + at;
+}
 
 template <class Store>
 void CellWriter::put(std::int64_t count, Store&& store) {
@@ -74,26 +81,22 @@ void CellWriter::put(std::int64_t count, Store&& store) {
     putInRows(count, store);
     return;
   }
-  const std::int64_t end = (nextCell_ + count) * 2;
-  if (end > static_cast<std::int64_t>(picture_.cells.size()) && !holdBytes(end)) return;
-  store(picture_.cells.data() + nextCell_ * 2, 0, count);
+  std::uint8_t* to = destination(nextCell_ * 2, count);
+  if (to == nullptr) return;
+  store(to, 0, count);
   nextCell_ += count;
 }
 
 template <class Store>
 void CellWriter::putInRows(std::int64_t count, Store&& store) {
   for (std::int64_t done = 0; done < count;) {
-    const std::int64_t row = nextCell_ / source_;
     const std::int64_t column = nextCell_ % source_;
     const std::int64_t take = std::min(count - done, source_ - column);
     const std::int64_t kept = std::clamp(kept_ - column, std::int64_t{0}, take);
     if (kept > 0) {
-      const std::int64_t at = row * rowBytes_ + column * 2;
-      if (at + kept * 2 > static_cast<std::int64_t>(picture_.cells.size()) &&
-          !holdBytes(at + kept * 2)) {
-        return;
-      }
-      store(picture_.cells.data() + at, done, kept);
+      std::uint8_t* to = destination(nextCell_ / source_ * rowBytes_ + column * 2, kept);
+      if (to == nullptr) return;
+      store(to, done, kept);
     }
     nextCell_ += take;
     done += take;

@@ -1,23 +1,19 @@
 #pragma once
-// What a binary art decoder gives: cells laid out as the page lays them out,
-// with the colours and the font the file brings.
+// What a binary art decoder gives: a page of cells, the same page the
+// interpreter fills for ANSI text, with the colours and the font the file
+// brings.
 //
-// The cell at row r, column c (from 1) starts at byte (r - 1) * 2W + (c - 1) * 2
-// of `cells`, character byte first, then its attribute. `cells` holds whole
-// rows; every byte past the extent is 0, an empty black cell, as are the
-// cells a damaged file never reached.
+// Every cell past the extent is empty (character 0 on attribute 0), as are
+// the cells a damaged file never reached.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "core/cell.h"
+#include "interpreter/page.h"
 
 namespace halfblock {
-
-// The widest picture kept: the columns past it are dropped.
-inline constexpr std::int32_t kMaxPictureColumns = 4096;
 
 // One colour as the VGA's DAC holds it: red, green and blue from 0 to 63.
 struct PaletteEntry {
@@ -39,18 +35,22 @@ struct ArtFont {
 };
 
 struct DecodedPicture {
-  std::int32_t columns = kScreenColumns;  // W
-  std::vector<std::uint8_t> cells;
-  // The byte position after the last cell decoded; the rows reached are the
-  // extent over 2W, rounded up.
-  std::int64_t extent = 0;
+  // None only when the memory for the page's first rows could not be had.
+  std::optional<Page> page;
+  // The byte position after the last cell decoded, as a load's extent.
+  std::int32_t extent = 0;
   std::optional<ArtPalette> palette;  // none: the usual colours
   ArtFont font;
   // Attribute bit 7 as a bright background rather than blink.
   bool iceColours = false;
-
-  std::int64_t rowBytes() const { return std::int64_t{columns} * 2; }
-  std::int64_t rows() const { return (extent + rowBytes() - 1) / rowBytes(); }
 };
+
+// A picture with a fresh page for a file `columns` wide (the page takes the
+// nearest width a page has) and at most `rowLimit` rows.
+inline DecodedPicture pictureWithPage(std::int32_t columns, std::int32_t rowLimit) {
+  DecodedPicture picture;
+  picture.page = Page::allocate(PageGeometry{columns, rowLimit});
+  return picture;
+}
 
 }  // namespace halfblock

@@ -57,21 +57,21 @@ void decodeCells(std::span<const std::uint8_t> cells, CellWriter& writer) {
 }  // namespace
 
 DecodedPicture decodeIdf(std::span<const std::uint8_t> bytes, std::int32_t rowLimit) {
-  DecodedPicture picture;
+  const std::int32_t columns =
+      bytes.size() < kHeaderBytes ? 0 : ByteReader(bytes.subspan(kRightCornerOffset)).word() + 1;
+  DecodedPicture picture = pictureWithPage(columns, rowLimit);
   picture.iceColours = true;
-  if (bytes.size() < kHeaderBytes) return picture;
-  ByteReader corner(bytes.subspan(kRightCornerOffset));
-  CellWriter writer(picture, corner.word() + 1, rowLimit);
   // The font and the palette are found from the end: a file too short for
   // them has no place where its cells end.
-  if (bytes.size() >= kHeaderBytes + kTrailerBytes) {
-    const auto trailer = bytes.last(kTrailerBytes);
-    picture.font =
-        ArtFont{kIdfFontHeight, kIdfGlyphs, {trailer.begin(), trailer.begin() + kFontBytes}};
-    picture.palette = paletteOf(trailer.last<kPaletteBytes>());
-    decodeCells(bytes.subspan(kHeaderBytes, bytes.size() - kHeaderBytes - kTrailerBytes), writer);
-  }
-  writer.finish();
+  if (bytes.size() < kHeaderBytes + kTrailerBytes) return picture;
+  const auto trailer = bytes.last(kTrailerBytes);
+  picture.font =
+      ArtFont{kIdfFontHeight, kIdfGlyphs, {trailer.begin(), trailer.begin() + kFontBytes}};
+  picture.palette = paletteOf(trailer.last<kPaletteBytes>());
+  if (!picture.page) return picture;
+  CellWriter writer(*picture.page, columns, rowLimit);
+  decodeCells(bytes.subspan(kHeaderBytes, bytes.size() - kHeaderBytes - kTrailerBytes), writer);
+  picture.extent = writer.extent();
   return picture;
 }
 

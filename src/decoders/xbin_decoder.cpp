@@ -138,42 +138,42 @@ bool decodeCompressedRow(ByteReader& reader, std::int32_t width, CellWriter& wri
 constexpr std::int64_t kSmallestRunBytes = 3;
 constexpr std::int64_t kLongestRun = 64;
 
-void decodeCells(ByteReader& reader, const XbinHeader& header, std::int32_t rows,
-                 CellWriter& writer) {
+void decodeCells(ByteReader& reader, const XbinHeader& header, CellWriter& writer) {
   const auto left = static_cast<std::int64_t>(reader.left());
-  const std::int64_t held =
-      header.has(kCompressedFlag) ? left / kSmallestRunBytes * kLongestRun : left / 2;
-  writer.expect(std::min(std::int64_t{header.width} * rows, held));
-  if (!header.has(kCompressedFlag)) {
-    writer.putPairs(reader.take(static_cast<std::size_t>(header.width) * rows * 2));
+  const bool compressed = header.has(kCompressedFlag);
+  writer.expect(
+      std::min(writer.room(), compressed ? left / kSmallestRunBytes * kLongestRun : left / 2));
+  if (!compressed) {
+    writer.putPairs(reader.take(static_cast<std::size_t>(writer.room() * 2)));
     return;
   }
-  for (std::int32_t row = 0; row < rows; ++row) {
+  while (writer.room() > 0) {
     if (!decodeCompressedRow(reader, header.width, writer)) return;
   }
 }
 
-void showInFirstFont(DecodedPicture& picture) {
-  for (std::size_t at = 1; at < picture.cells.size(); at += 2) {
-    picture.cells[at] &= static_cast<std::uint8_t>(~kSecondFontBit);
+void showInFirstFont(Page& page, std::int32_t extent) {
+  const auto cells = page.bytes().first(static_cast<std::size_t>(extent));
+  for (std::size_t at = 1; at < cells.size(); at += 2) {
+    cells[at] &= static_cast<std::uint8_t>(~kSecondFontBit);
   }
 }
 
 }  // namespace
 
 DecodedPicture decodeXbin(std::span<const std::uint8_t> bytes, std::int32_t rowLimit) {
-  DecodedPicture picture;
   ByteReader reader(bytes);
-  if (!reader.has(kHeaderBytes)) return picture;
+  if (!reader.has(kHeaderBytes)) return pictureWithPage(0, rowLimit);
   const XbinHeader header = readHeader(reader);
+  DecodedPicture picture = pictureWithPage(header.width, rowLimit);
   picture.iceColours = header.has(kNonBlinkFlag);
-  const std::int32_t rows = std::min(header.height, rowLimit);
-  CellWriter writer(picture, header.width, rows);
   const bool whole = (!header.has(kPaletteFlag) || readPalette(reader, picture)) &&
                      (!header.has(kFontFlag) || readFont(reader, header, picture));
-  if (whole) decodeCells(reader, header, rows, writer);
-  writer.finish();
-  if (header.has(kFiveTwelveFlag)) showInFirstFont(picture);
+  if (!whole || !picture.page) return picture;
+  CellWriter writer(*picture.page, header.width, header.height);
+  decodeCells(reader, header, writer);
+  picture.extent = writer.extent();
+  if (header.has(kFiveTwelveFlag)) showInFirstFont(*picture.page, picture.extent);
   return picture;
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 using testing_support::bytesOf;
 using testing_support::cellsOf;
+using testing_support::columnsOf;
 using testing_support::countingFont;
 using testing_support::RowText;
 using testing_support::rowText;
@@ -53,7 +54,7 @@ TEST(AdfFont, IsKeptByteForByte) {
 TEST(AdfCells, AreEightyColumnsARowWithSixteenBackgrounds) {
   const std::string cells = cellsOf(std::string(80, 'x'), 0x07) + cellsOf("AB", 0xf1);
   const DecodedPicture picture = decodeAdf(bytesOf(adfFile(cells)), kRowLimit);
-  EXPECT_EQ(picture.columns, 80);
+  EXPECT_EQ(columnsOf(picture), 80);
   EXPECT_EQ(picture.extent, 164);
   EXPECT_EQ(rowText(picture, 2, 3), (RowText{"AB.", "f1f100"}));
   EXPECT_TRUE(picture.iceColours);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -79,15 +80,32 @@ struct RowText {
 inline RowText rowText(const DecodedPicture& picture, int row, int columns) {
   static constexpr char kHex[] = "0123456789abcdef";
   RowText text;
-  const std::size_t start = static_cast<std::size_t>(row - 1) * picture.rowBytes();
-  for (int c = 0; c < columns; ++c) {
-    const std::size_t at = start + static_cast<std::size_t>(c) * 2;
-    const auto character = at < picture.cells.size() ? picture.cells[at] : std::uint8_t{0};
-    const auto attribute = at + 1 < picture.cells.size() ? picture.cells[at + 1] : std::uint8_t{0};
+  const auto cells = picture.page->row(row);
+  for (std::size_t c = 0; c < static_cast<std::size_t>(columns); ++c) {
+    const std::uint8_t character = cells[c * 2];
+    const std::uint8_t attribute = cells[c * 2 + 1];
     text.characters += character == 0 ? '.' : static_cast<char>(character);
     text.attributes += {kHex[attribute >> 4], kHex[attribute & 15]};
   }
   return text;
+}
+
+inline std::int32_t columnsOf(const DecodedPicture& picture) {
+  return picture.page->geometry().columns;
+}
+inline std::int32_t rowsOf(const DecodedPicture& picture) {
+  return picture.page->rowsBefore(picture.extent);
+}
+
+// The cells before the extent; every byte the page holds past it must be 0.
+inline std::string cellsBeforeExtent(const DecodedPicture& picture) {
+  const auto bytes = picture.page->bytes();
+  const auto extent = static_cast<std::size_t>(picture.extent);
+  EXPECT_TRUE(
+      std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(extent, bytes.size())),
+                  bytes.end(), [](std::uint8_t b) { return b == 0; }));
+  return {bytes.begin(),
+          bytes.begin() + static_cast<std::ptrdiff_t>(std::min(extent, bytes.size()))};
 }
 
 }  // namespace halfblock::testing_support

@@ -12,7 +12,10 @@ namespace {
 
 using testing_support::bytesOf;
 using testing_support::caseName;
+using testing_support::cellsBeforeExtent;
 using testing_support::cellsOf;
+using testing_support::columnsOf;
+using testing_support::rowsOf;
 using testing_support::RowText;
 using testing_support::rowText;
 
@@ -31,10 +34,10 @@ class BinTest : public testing::TestWithParam<BinCase> {};
 TEST_P(BinTest, HoldsThePairsRowAfterRow) {
   const BinCase& c = GetParam();
   const DecodedPicture picture = decodeBin(bytesOf(c.file), c.columns, false, c.rowLimit);
-  EXPECT_EQ(picture.columns, c.pictureColumns);
+  EXPECT_EQ(columnsOf(picture), c.pictureColumns);
   EXPECT_EQ(picture.extent, c.extent);
-  ASSERT_EQ(picture.rows(), static_cast<std::int64_t>(c.rows.size()));
-  EXPECT_EQ(picture.cells.size(), c.rows.size() * static_cast<std::size_t>(picture.rowBytes()));
+  ASSERT_EQ(rowsOf(picture), static_cast<std::int32_t>(c.rows.size()));
+  cellsBeforeExtent(picture);  // and nothing past it
   for (std::size_t row = 0; row < c.rows.size(); ++row) {
     EXPECT_EQ(rowText(picture, static_cast<int>(row) + 1, c.columns), c.rows[row])
         << "row " << row + 1;
@@ -68,15 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
                             4,
                             {{"AB.", "1f1f00"}}},
                     BinCase{"an empty file", "", 80, 100, 80, 0, {}},
-                    BinCase{"no row past the limit",
-                            kRow160 + cellsOf("AB", 0x4e),
-                            80,
-                            1,
-                            80,
-                            160,
-                            {{std::string(80, 'x'), testing_support::repeated("07", 80)}}},
                     BinCase{"no width", cellsOf("AB", 0x1f), 0, 100, 80, 0, {}}),
     caseName<BinCase>);
+
+TEST(BinRowLimit, KeepsNoRowPastIt) {
+  std::string file;
+  for (int row = 0; row < 30; ++row)
+    file += cellsOf(std::string(80, static_cast<char>('A' + row)), 0x07);
+  const DecodedPicture picture = decodeBin(bytesOf(file), 80, false, 25);
+  EXPECT_EQ(rowsOf(picture), 25);
+  EXPECT_EQ(picture.extent, 25 * 160);
+  EXPECT_EQ(rowText(picture, 25, 1), (RowText{"Y", "07"}));
+}
 
 TEST(BinIceColours, AreAsTheCallerSays) {
   const std::string file = cellsOf("AB", 0x9f);

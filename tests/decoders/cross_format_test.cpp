@@ -19,6 +19,8 @@ namespace {
 
 using testing_support::bytesOf;
 using testing_support::caseName;
+using testing_support::cellsBeforeExtent;
+using testing_support::columnsOf;
 using testing_support::countingFont;
 using testing_support::idfCompressed;
 using testing_support::rampPalette;
@@ -115,30 +117,22 @@ TEST_P(CrossFormatTest, GivesThePictureBack) {
   const std::string cells = picture();
   const std::string file = GetParam().file(cells);
   const DecodedPicture decoded = GetParam().decode(bytesOf(file));
-  EXPECT_EQ(decoded.columns, 80);
-  EXPECT_EQ(decoded.extent, static_cast<std::int64_t>(cells.size()));
-  EXPECT_EQ(std::string(decoded.cells.begin(), decoded.cells.end()), cells);
+  EXPECT_EQ(columnsOf(decoded), 80);
+  EXPECT_EQ(decoded.extent, static_cast<std::int32_t>(cells.size()));
+  EXPECT_EQ(cellsBeforeExtent(decoded), cells);
 }
 
 // An IDF cut short takes the end of its cells for its font and palette: its
 // cells are still a first part of the picture's.
 TEST_P(CrossFormatTest, CutAnywhereGivesAFirstPartOfThePicture) {
   const std::string file = GetParam().file(picture());
-  const DecodedPicture whole = GetParam().decode(bytesOf(file));
-  std::int64_t lastExtent = 0;
+  const std::string whole = cellsBeforeExtent(GetParam().decode(bytesOf(file)));
+  std::size_t lastExtent = 0;
   for (std::size_t cut = 0; cut <= file.size(); ++cut) {
-    const DecodedPicture part = GetParam().decode(bytesOf(file).first(cut));
-    ASSERT_LE(part.extent, whole.extent) << cut << " bytes";
-    const auto extent = static_cast<std::size_t>(part.extent);
-    ASSERT_TRUE(std::equal(part.cells.begin(),
-                           part.cells.begin() + static_cast<std::ptrdiff_t>(extent),
-                           whole.cells.begin()))
-        << cut << " bytes";
-    ASSERT_TRUE(std::all_of(part.cells.begin() + static_cast<std::ptrdiff_t>(extent),
-                            part.cells.end(), [](std::uint8_t b) { return b == 0; }))
-        << cut << " bytes";
-    ASSERT_GE(part.extent, lastExtent) << cut << " bytes";
-    lastExtent = part.extent;
+    const std::string part = cellsBeforeExtent(GetParam().decode(bytesOf(file).first(cut)));
+    ASSERT_TRUE(whole.starts_with(part)) << cut << " bytes";
+    ASSERT_GE(part.size(), lastExtent) << cut << " bytes";
+    lastExtent = part.size();
   }
 }
 

@@ -13,9 +13,11 @@ namespace {
 using testing_support::bytesOf;
 using testing_support::caseName;
 using testing_support::cellsOf;
+using testing_support::columnsOf;
 using testing_support::countingFont;
 using testing_support::rampPalette;
 using testing_support::repeated;
+using testing_support::rowsOf;
 using testing_support::RowText;
 using testing_support::rowText;
 using testing_support::word;
@@ -49,8 +51,8 @@ class IdfTest : public testing::TestWithParam<IdfCase> {};
 TEST_P(IdfTest, DecodesTheRunsRowAfterRow) {
   const IdfCase& c = GetParam();
   const DecodedPicture picture = decodeIdf(bytesOf(idfFile(c.rightColumn, c.cells)), kRowLimit);
-  EXPECT_EQ(picture.columns, c.pictureColumns);
-  ASSERT_EQ(picture.rows(), static_cast<std::int64_t>(c.rows.size()));
+  EXPECT_EQ(columnsOf(picture), c.pictureColumns);
+  ASSERT_EQ(rowsOf(picture), static_cast<std::int32_t>(c.rows.size()));
   for (std::size_t row = 0; row < c.rows.size(); ++row) {
     EXPECT_EQ(rowText(picture, static_cast<int>(row) + 1, c.rightColumn + 1), c.rows[row])
         << "row " << row + 1;
@@ -119,9 +121,9 @@ TEST(IdfDamage, AFileTooShortForItsFontAndPaletteHasNoCells) {
 }
 
 TEST(IdfRowLimit, KeepsNoRowPastIt) {
-  const DecodedPicture picture = decodeIdf(bytesOf(idfFile(3, run(60000, 'R', '\x07'))), 3);
-  EXPECT_EQ(picture.rows(), 3);
-  EXPECT_EQ(picture.extent, 3 * 160);
+  const DecodedPicture picture = decodeIdf(bytesOf(idfFile(3, run(60000, 'R', '\x07'))), 25);
+  EXPECT_EQ(rowsOf(picture), 25);
+  EXPECT_EQ(picture.extent, 25 * 160);
 }
 
 }  // namespace

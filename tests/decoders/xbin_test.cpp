@@ -13,10 +13,13 @@ namespace {
 
 using testing_support::bytesOf;
 using testing_support::caseName;
+using testing_support::cellsBeforeExtent;
 using testing_support::cellsOf;
+using testing_support::columnsOf;
 using testing_support::countingFont;
 using testing_support::rampPalette;
 using testing_support::repeated;
+using testing_support::rowsOf;
 using testing_support::RowText;
 using testing_support::rowText;
 using testing_support::word;
@@ -29,7 +32,7 @@ struct HeaderCase {
   std::string name;
   std::string file;
   std::int32_t columns = 0;
-  std::int64_t rows = 0;
+  std::int32_t rows = 0;
   bool iceColours = false;
   bool palette = false;
   std::int32_t fontHeight = 0;
@@ -41,8 +44,8 @@ class XbinHeaderTest : public testing::TestWithParam<HeaderCase> {};
 TEST_P(XbinHeaderTest, GivesTheShapeAndWhatTheFileBrings) {
   const HeaderCase& c = GetParam();
   const DecodedPicture picture = decodeXbin(bytesOf(c.file), kRowLimit);
-  EXPECT_EQ(picture.columns, c.columns);
-  EXPECT_EQ(picture.rows(), c.rows);
+  EXPECT_EQ(columnsOf(picture), c.columns);
+  EXPECT_EQ(rowsOf(picture), c.rows);
   EXPECT_EQ(picture.iceColours, c.iceColours);
   EXPECT_EQ(picture.palette.has_value(), c.palette);
   EXPECT_EQ(picture.font.height, c.fontHeight);
@@ -108,7 +111,8 @@ TEST_P(XbinCellsTest, DecodesRowByRow) {
   const CellsCase& c = GetParam();
   const DecodedPicture picture =
       decodeXbin(bytesOf(xbinHeader(c.width, c.height, c.flags) + c.cells), kRowLimit);
-  ASSERT_EQ(picture.rows(), static_cast<std::int64_t>(c.rows.size()));
+  ASSERT_EQ(rowsOf(picture), static_cast<std::int32_t>(c.rows.size()));
+  cellsBeforeExtent(picture);  // and nothing past it
   for (std::size_t row = 0; row < c.rows.size(); ++row) {
     EXPECT_EQ(rowText(picture, static_cast<int>(row) + 1, c.width), c.rows[row])
         << "row " << row + 1;
@@ -263,23 +267,20 @@ TEST(XbinWidestPicture, KeepsTheFirstColumnsOfEveryRow) {
                                   : testing_support::xbinCompressed(first, 4100) + "\x01" + second;
     const DecodedPicture picture =
         decodeXbin(bytesOf(xbinHeader(4100, 2, flags) + cells), kRowLimit);
-    ASSERT_EQ(picture.columns, 4096);
+    ASSERT_EQ(columnsOf(picture), 4096);
     EXPECT_EQ(picture.extent, 4096 * 2 + 4);
-    EXPECT_EQ(picture.cells, std::vector<std::uint8_t>(kept.begin(), kept.end()));
+    EXPECT_EQ(cellsBeforeExtent(picture), kept.substr(0, 4096 * 2 + 4));
   }
 }
 
+// 25 rows are the fewest a page has, and the fewest a row limit gives.
 TEST(XbinRowLimit, KeepsNoRowPastIt) {
-  const std::string file = xbinHeader(2, 3, kCompressed) +
-                           "\xc1"
-                           "A\x07"
-                           "\xc1"
-                           "B\x07"
-                           "\xc1"
-                           "C\x07";
-  const DecodedPicture picture = decodeXbin(bytesOf(file), 2);
-  EXPECT_EQ(picture.rows(), 2);
-  EXPECT_EQ(rowText(picture, 2, 2), (RowText{"BB", "0707"}));
+  std::string file = xbinHeader(2, 30, kCompressed);
+  for (int row = 0; row < 30; ++row)
+    file += std::string("\xc1") + static_cast<char>('A' + row) + '\x07';
+  const DecodedPicture picture = decodeXbin(bytesOf(file), 25);
+  EXPECT_EQ(rowsOf(picture), 25);
+  EXPECT_EQ(rowText(picture, 25, 2), (RowText{"YY", "0707"}));
 }
 
 TEST(XbinTallPicture, GrowsToEveryRowInLinearSpace) {
@@ -290,10 +291,10 @@ TEST(XbinTallPicture, GrowsToEveryRowInLinearSpace) {
     file += std::string("\xff") + character + "\x07" + "\xcf" + character + "\x07";
   }
   const DecodedPicture picture = decodeXbin(bytesOf(file), kRowLimit);
-  EXPECT_EQ(picture.rows(), kTallRows);
+  EXPECT_EQ(rowsOf(picture), kTallRows);
   EXPECT_EQ(rowText(picture, kTallRows, 2),
             (RowText{"HH", "0707"}));  // row 5000 is the 4999th after A
-  EXPECT_LE(picture.cells.capacity(), 2 * picture.cells.size());
+  EXPECT_LE(picture.page->heldBytes(), 2 * kTallRows * 160);
 }
 
 TEST(XbinPalette, HoldsTheSixBitsOfEachEntry) {
