@@ -48,9 +48,10 @@ class CodeFilter {
  public:
   explicit CodeFilter(Interpreter& interpreter) : interpreter_(interpreter) {}
 
-  // The next bytes of the file; returns how many were taken, fewer than
+  // The next bytes of the file, as Interpreter::feedBytes takes them (so a
+  // paced feed may take either): returns how many were taken, fewer than
   // given only once the art has run past the page.
-  std::size_t feed(std::span<const std::uint8_t> bytes);
+  std::size_t feedBytes(std::span<const std::uint8_t> bytes);
   // The end of the file: the first bytes of a code that never came whole are text.
   void finish();
 
@@ -65,7 +66,7 @@ class CodeFilter {
 };
 
 template <TextCodes Codes>
-std::size_t CodeFilter<Codes>::feed(std::span<const std::uint8_t> bytes) {
+std::size_t CodeFilter<Codes>::feedBytes(std::span<const std::uint8_t> bytes) {
   std::size_t at = 0;
   while (at < bytes.size() && !interpreter_.pastPage()) {
     if (pendingCount_ == 0) {
@@ -106,7 +107,7 @@ void CodeFilter<Codes>::takeCodeByte(std::uint8_t b) {
       const std::array<std::uint8_t, Codes::kLongest> rest = pending_;
       pendingCount_ = 0;
       interpreter_.feedBytes(code.first(1));
-      feed(std::span<const std::uint8_t>(rest).subspan(1, code.size() - 1));
+      feedBytes(std::span<const std::uint8_t>(rest).subspan(1, code.size() - 1));
       return;
     }
   }
@@ -128,7 +129,7 @@ std::int32_t loadWithCodes(Interpreter& interpreter, Page& page, Source& text,
   interpreter.startPage(page, iceColours);
   CodeFilter<Codes> filter(interpreter);
   for (auto bytes = text.text(); !bytes.empty(); bytes = text.text()) {
-    const std::size_t fed = filter.feed(bytes);
+    const std::size_t fed = filter.feedBytes(bytes);
     text.skip(fed);
     if (fed < bytes.size()) break;  // the art has run past the page
   }
