@@ -31,7 +31,7 @@ constexpr std::size_t kHeaderBytes = 11;
 constexpr std::uint8_t kPaletteFlag = 0x01;
 constexpr std::uint8_t kFontFlag = 0x02;
 constexpr std::uint8_t kCompressedFlag = 0x04;
-constexpr std::uint8_t kNonBlinkFlag = 0x08;
+constexpr std::uint8_t kIceColoursFlag = 0x08;
 constexpr std::uint8_t kFiveTwelveFlag = 0x10;
 constexpr std::int32_t kLargestFontHeight = 32;
 constexpr std::int32_t kGlyphs = 256;
@@ -166,7 +166,7 @@ DecodedPicture decodeXbin(std::span<const std::uint8_t> bytes, std::int32_t rowL
   if (!reader.has(kHeaderBytes)) return pictureWithPage(0, rowLimit);
   const XbinHeader header = readHeader(reader);
   DecodedPicture picture = pictureWithPage(header.width, rowLimit);
-  picture.iceColours = header.has(kNonBlinkFlag);
+  picture.iceColours = header.has(kIceColoursFlag);
   const bool whole = (!header.has(kPaletteFlag) || readPalette(reader, picture)) &&
                      (!header.has(kFontFlag) || readFont(reader, header, picture));
   if (!whole || !picture.page) return picture;

@@ -10,17 +10,6 @@ namespace {
 constexpr std::array<std::uint8_t, 5> kXbinId = {'X', 'B', 'I', 'N', 26};
 constexpr std::array<std::uint8_t, 4> kIdfId = {4, '1', '.', '4'};
 
-namespace data_type {
-constexpr std::uint8_t kCharacter = 1;
-constexpr std::uint8_t kBinaryText = 5;
-constexpr std::uint8_t kXbin = 6;
-}  // namespace data_type
-namespace character_file {
-constexpr std::uint8_t kLastAnsi = 2;  // ASCII, ANSi and ANSiMation
-constexpr std::uint8_t kPcBoard = 4;
-constexpr std::uint8_t kAvatar = 5;
-}  // namespace character_file
-
 template <std::size_t N>
 bool startsWith(std::span<const std::uint8_t> head, const std::array<std::uint8_t, N>& id) {
   return head.size() >= N && std::equal(id.begin(), id.end(), head.begin());
@@ -32,19 +21,20 @@ std::optional<FormatChoice> byHeader(std::span<const std::uint8_t> head) {
   return std::nullopt;
 }
 
-std::optional<FormatChoice> byRecord(const RecordTypes& record) {
+std::optional<FormatChoice> byRecord(const SauceRecord& record) {
   switch (record.dataType) {
-    case data_type::kBinaryText: {
+    case sauce_type::kBinaryText: {
       // The record counts the width in pairs of columns; 0 says nothing.
       const std::int32_t columns = record.fileType * 2;
-      return FormatChoice{ArtFormat::kBin, columns == 0 ? kDefaultBinColumns : columns};
+      return FormatChoice{ArtFormat::kBin, columns == 0 ? kDefaultBinColumns : columns,
+                          (record.flags & kNonBlinkFlag) != 0};
     }
-    case data_type::kXbin:
+    case sauce_type::kXbin:
       return FormatChoice{ArtFormat::kXbin};
-    case data_type::kCharacter:
-      if (record.fileType <= character_file::kLastAnsi) return FormatChoice{ArtFormat::kAnsi};
-      if (record.fileType == character_file::kPcBoard) return FormatChoice{ArtFormat::kPcBoard};
-      if (record.fileType == character_file::kAvatar) return FormatChoice{ArtFormat::kAvatar};
+    case sauce_type::kCharacter:
+      if (record.fileType <= sauce_type::kLastAnsiFile) return FormatChoice{ArtFormat::kAnsi};
+      if (record.fileType == sauce_type::kPcBoardFile) return FormatChoice{ArtFormat::kPcBoard};
+      if (record.fileType == sauce_type::kAvatarFile) return FormatChoice{ArtFormat::kAvatar};
       return std::nullopt;
     default:
       return std::nullopt;
@@ -83,7 +73,7 @@ std::optional<FormatChoice> byName(std::string_view name) {
 }  // namespace
 
 FormatChoice chooseFormat(std::span<const std::uint8_t> head,
-                          const std::optional<RecordTypes>& record, std::string_view name) {
+                          const std::optional<SauceRecord>& record, std::string_view name) {
   if (auto choice = byHeader(head)) return *choice;
   if (record) {
     if (auto choice = byRecord(*record)) return *choice;

@@ -10,7 +10,8 @@
 //      .AVT, in any case;
 //   4. otherwise ANSI.
 // SAUCE has no data type for ADF or IDF, so only their names or headers
-// tell them.
+// tell them. A BIN file's record gives its width and, in its flags' bit 0,
+// iCE colours.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,21 +19,19 @@
 #include <span>
 #include <string_view>
 
+#include "formats/sauce.h"
+
 namespace halfblock {
 
 enum class ArtFormat : std::uint8_t { kAnsi, kBin, kXbin, kAdf, kIdf, kPcBoard, kAvatar };
 
 struct FormatChoice {
   ArtFormat format = ArtFormat::kAnsi;
-  // BIN's width, which the file itself does not hold; 0 for the others.
+  // BIN's width and colours, which the file itself does not hold; 0 and
+  // false for the others (their files or records say).
   std::int32_t columns = 0;
+  bool iceColours = false;
   friend bool operator==(const FormatChoice&, const FormatChoice&) = default;
-};
-
-// The two fields of a SAUCE record that say what kind of file it describes.
-struct RecordTypes {
-  std::uint8_t dataType = 0;
-  std::uint8_t fileType = 0;
 };
 
 // How many of the file's first bytes the choice looks at.
@@ -41,9 +40,9 @@ inline constexpr std::size_t kFormatHeadBytes = 5;
 inline constexpr std::int32_t kDefaultBinColumns = 160;
 
 // `head` is the start of the file (fewer bytes than kFormatHeadBytes for a
-// short file), `record` its SAUCE record's types if it has a record, and
-// `name` its name (a path is fine: a directory's extension is never one).
+// short file), `record` its SAUCE record if it has one, and `name` its name
+// (a path is fine: a directory's extension is never one).
 FormatChoice chooseFormat(std::span<const std::uint8_t> head,
-                          const std::optional<RecordTypes>& record, std::string_view name);
+                          const std::optional<SauceRecord>& record, std::string_view name);
 
 }  // namespace halfblock

@@ -13,13 +13,21 @@ namespace {
 
 using testing_support::caseName;
 
-constexpr RecordTypes kAnsiRecord{1, 1};
-constexpr RecordTypes kBinRecord80{5, 40};
+SauceRecord record(std::uint8_t dataType, std::uint8_t fileType, std::uint8_t flags = 0) {
+  SauceRecord made;
+  made.dataType = dataType;
+  made.fileType = fileType;
+  made.flags = flags;
+  return made;
+}
+
+const SauceRecord kAnsiRecord = record(1, 1);
+const SauceRecord kBinRecord80 = record(5, 40);
 
 struct ChoiceCase {
   std::string name;
   std::string head;
-  std::optional<RecordTypes> record;
+  std::optional<SauceRecord> record;
   std::string fileName;
   FormatChoice expected;
 };
@@ -58,33 +66,26 @@ INSTANTIATE_TEST_SUITE_P(
     Record, ChoiceTest,
     testing::Values(
         ChoiceCase{"binary text gives its width", "", kBinRecord80, "A.XB", {ArtFormat::kBin, 80}},
-        ChoiceCase{"binary text of the widest width",
-                   "",
-                   RecordTypes{5, 255},
-                   "A",
-                   {ArtFormat::kBin, 510}},
+        ChoiceCase{
+            "binary text of the widest width", "", record(5, 255), "A", {ArtFormat::kBin, 510}},
         ChoiceCase{"binary text without a width is 160 wide",
                    "",
-                   RecordTypes{5, 0},
+                   record(5, 0),
                    "A",
                    {ArtFormat::kBin, 160}},
-        ChoiceCase{"xbin over a bin name", "", RecordTypes{6, 0}, "A.BIN", kXbin},
-        ChoiceCase{
-            "pcboard over an avatar name", "", RecordTypes{1, 4}, "A.AVT", {ArtFormat::kPcBoard}},
-        ChoiceCase{
-            "avatar over a pcboard name", "", RecordTypes{1, 5}, "A.PCB", {ArtFormat::kAvatar}},
-        ChoiceCase{"ascii over a bin name", "", RecordTypes{1, 0}, "A.BIN", kAnsi},
+        ChoiceCase{"xbin over a bin name", "", record(6, 0), "A.BIN", kXbin},
+        ChoiceCase{"pcboard over an avatar name", "", record(1, 4), "A.AVT", {ArtFormat::kPcBoard}},
+        ChoiceCase{"avatar over a pcboard name", "", record(1, 5), "A.PCB", {ArtFormat::kAvatar}},
+        ChoiceCase{"ascii over a bin name", "", record(1, 0), "A.BIN", kAnsi},
         ChoiceCase{"ansi over a bin name", "", kAnsiRecord, "A.BIN", kAnsi},
-        ChoiceCase{"ansimation over an xbin name", "", RecordTypes{1, 2}, "A.XB", kAnsi},
+        ChoiceCase{"ansi's iCE colours are the layout's, not the choice's", "", record(1, 1, 1),
+                   "A", kAnsi},
+        ChoiceCase{"ansimation over an xbin name", "", record(1, 2), "A.XB", kAnsi},
+        ChoiceCase{"rip leaves it to the name", "", record(1, 3), "A.PCB", {ArtFormat::kPcBoard}},
+        ChoiceCase{"tundra leaves it to the name", "", record(1, 8), "A.XB", kXbin},
         ChoiceCase{
-            "rip leaves it to the name", "", RecordTypes{1, 3}, "A.PCB", {ArtFormat::kPcBoard}},
-        ChoiceCase{"tundra leaves it to the name", "", RecordTypes{1, 8}, "A.XB", kXbin},
-        ChoiceCase{"no data type leaves it to the name",
-                   "",
-                   RecordTypes{0, 0},
-                   "A.ADF",
-                   {ArtFormat::kAdf}},
-        ChoiceCase{"an executable leaves it to the name", "", RecordTypes{8, 0}, "A.IDF", kIdf}),
+            "no data type leaves it to the name", "", record(0, 0), "A.ADF", {ArtFormat::kAdf}},
+        ChoiceCase{"an executable leaves it to the name", "", record(8, 0), "A.IDF", kIdf}),
     caseName<ChoiceCase>);
 
 INSTANTIATE_TEST_SUITE_P(
