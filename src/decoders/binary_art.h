@@ -11,6 +11,7 @@
 #include <span>
 
 #include "decoders/decoded_picture.h"
+#include "formats/format_choice.h"
 
 namespace halfblock {
 
@@ -29,5 +30,16 @@ DecodedPicture decodeAdf(std::span<const std::uint8_t> bytes, std::int32_t rowLi
 // IDF: a header with the picture's corners, run-length coded cells, then a
 // font and a palette at the end of the file.
 DecodedPicture decodeIdf(std::span<const std::uint8_t> bytes, std::int32_t rowLimit);
+
+// Whether the format's file holds cells rather than text.
+constexpr bool isBinaryArt(ArtFormat format) {
+  return format == ArtFormat::kBin || format == ArtFormat::kXbin || format == ArtFormat::kAdf ||
+         format == ArtFormat::kIdf;
+}
+
+// The decoder of the chosen binary format (isBinaryArt must hold), with BIN's
+// width and colours as the choice gives them.
+DecodedPicture decodeBinaryArt(const FormatChoice& choice, std::span<const std::uint8_t> bytes,
+                               std::int32_t rowLimit);
 
 }  // namespace halfblock

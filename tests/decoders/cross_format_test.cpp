@@ -29,8 +29,8 @@ using testing_support::xbinCompressed;
 using testing_support::xbinHeader;
 namespace flag = testing_support::xbin_flag;
 
-constexpr std::size_t kColumns = 80;
-constexpr std::size_t kRows = 12;
+constexpr std::uint16_t kColumns = 80;
+constexpr std::uint16_t kRows = 12;
 constexpr std::int32_t kRowLimit = 100000;
 
 // Rows of art-like cells: repeated pairs, one character in many colours, one
@@ -42,8 +42,8 @@ std::string picture() {
     return static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
   };
   std::string cells;
-  for (std::size_t row = 0; row < kRows; ++row) {
-    for (std::size_t column = 0; column < kColumns; ++column) {
+  for (std::size_t row = 0; row < std::size_t{kRows}; ++row) {
+    for (std::size_t column = 0; column < std::size_t{kColumns}; ++column) {
       switch ((row + column / 10) % 4) {
         case 0:
           cells += {'\xdb', static_cast<char>(row)};
@@ -63,42 +63,36 @@ std::string picture() {
   return cells;
 }
 
+// A picture's file in one format, and the format as the choice names it.
 struct Encoding {
   std::string name;
   std::function<std::string(const std::string&)> file;
-  std::function<DecodedPicture(std::span<const std::uint8_t>)> decode;
-};
-
-const auto kDecodeXbin = [](std::span<const std::uint8_t> bytes) {
-  return decodeXbin(bytes, kRowLimit);
+  FormatChoice format;
 };
 
 const std::vector<Encoding>& encodings() {
   static const std::vector<Encoding> all = {
-      {"bin", [](const std::string& cells) { return cells; },
-       [](std::span<const std::uint8_t> bytes) {
-         return decodeBin(bytes, kColumns, false, kRowLimit);
-       }},
+      {"bin", [](const std::string& cells) { return cells; }, {ArtFormat::kBin, kColumns}},
       {"xbin plain",
        [](const std::string& cells) { return xbinHeader(kColumns, kRows, 0) + cells; },
-       kDecodeXbin},
+       {ArtFormat::kXbin}},
       {"xbin compressed",
        [](const std::string& cells) {
          return xbinHeader(kColumns, kRows, flag::kCompressed) + xbinCompressed(cells, kColumns);
        },
-       kDecodeXbin},
+       {ArtFormat::kXbin}},
       {"xbin compressed with palette and font",
        [](const std::string& cells) {
          return xbinHeader(kColumns, kRows, flag::kCompressed | flag::kPalette | flag::kFont, 8) +
                 rampPalette() + countingFont(8, 256) + xbinCompressed(cells, kColumns);
        },
-       kDecodeXbin},
+       {ArtFormat::kXbin}},
       {"adf",
        [](const std::string& cells) {
          return "\x01" + rampPalette() + rampPalette() + rampPalette() + rampPalette() +
                 countingFont(16, 256) + cells;
        },
-       [](std::span<const std::uint8_t> bytes) { return decodeAdf(bytes, kRowLimit); }},
+       {ArtFormat::kAdf}},
       {"idf",
        [](const std::string& cells) {
          return "\x04"
@@ -106,9 +100,13 @@ const std::vector<Encoding>& encodings() {
                 word(0) + word(0) + word(kColumns - 1) + word(kRows - 1) + idfCompressed(cells) +
                 countingFont(16, 256) + rampPalette();
        },
-       [](std::span<const std::uint8_t> bytes) { return decodeIdf(bytes, kRowLimit); }},
+       {ArtFormat::kIdf}},
   };
   return all;
+}
+
+DecodedPicture decode(const Encoding& encoding, std::span<const std::uint8_t> file) {
+  return decodeBinaryArt(encoding.format, file, kRowLimit);
 }
 
 class CrossFormatTest : public testing::TestWithParam<Encoding> {};
@@ -116,7 +114,7 @@ class CrossFormatTest : public testing::TestWithParam<Encoding> {};
 TEST_P(CrossFormatTest, GivesThePictureBack) {
   const std::string cells = picture();
   const std::string file = GetParam().file(cells);
-  const DecodedPicture decoded = GetParam().decode(bytesOf(file));
+  const DecodedPicture decoded = decode(GetParam(), bytesOf(file));
   EXPECT_EQ(columnsOf(decoded), 80);
   EXPECT_EQ(decoded.extent, static_cast<std::int32_t>(cells.size()));
   EXPECT_EQ(cellsBeforeExtent(decoded), cells);
@@ -126,10 +124,10 @@ TEST_P(CrossFormatTest, GivesThePictureBack) {
 // cells are still a first part of the picture's.
 TEST_P(CrossFormatTest, CutAnywhereGivesAFirstPartOfThePicture) {
   const std::string file = GetParam().file(picture());
-  const std::string whole = cellsBeforeExtent(GetParam().decode(bytesOf(file)));
+  const std::string whole = cellsBeforeExtent(decode(GetParam(), bytesOf(file)));
   std::size_t lastExtent = 0;
   for (std::size_t cut = 0; cut <= file.size(); ++cut) {
-    const std::string part = cellsBeforeExtent(GetParam().decode(bytesOf(file).first(cut)));
+    const std::string part = cellsBeforeExtent(decode(GetParam(), bytesOf(file).first(cut)));
     ASSERT_TRUE(whole.starts_with(part)) << cut << " bytes";
     ASSERT_GE(part.size(), lastExtent) << cut << " bytes";
     lastExtent = part.size();
