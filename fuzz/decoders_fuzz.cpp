@@ -7,6 +7,7 @@
 // where the input says, so that no code depends on where a read ends.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,20 +54,20 @@ void checkPicture(const DecodedPicture& picture) {
           "font size");
 }
 
-DecodedPicture decodeBinary(std::uint8_t format, std::span<const std::uint8_t> file) {
-  switch (format) {
-    case 0: {
-      // The next byte is the record's FileType: the width in pairs of columns.
-      const std::int32_t columns = file.empty() ? 160 : file[0] * 2;
-      return halfblock::decodeBin(file.empty() ? file : file.subspan(1), columns, false, kRowLimit);
-    }
-    case 1:
-      return halfblock::decodeXbin(file, kRowLimit);
-    case 2:
-      return halfblock::decodeAdf(file, kRowLimit);
-    default:
-      return halfblock::decodeIdf(file, kRowLimit);
+constexpr std::array<halfblock::ArtFormat, 4> kBinaryFormats = {
+    halfblock::ArtFormat::kBin, halfblock::ArtFormat::kXbin, halfblock::ArtFormat::kAdf,
+    halfblock::ArtFormat::kIdf};
+
+// For BIN the file's first byte is the record's FileType, half the width,
+// and its second the record's flags.
+DecodedPicture decodeBinary(halfblock::ArtFormat format, std::span<const std::uint8_t> file) {
+  halfblock::FormatChoice choice{format};
+  if (format == halfblock::ArtFormat::kBin && file.size() >= 2) {
+    choice.columns = file[0] * 2;
+    choice.iceColours = (file[1] & 1) != 0;
+    file = file.subspan(2);
   }
+  return halfblock::decodeBinaryArt(choice, file, kRowLimit);
 }
 
 // A text handed over `span` bytes at a time.
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkText<halfblock::AvatarCodes>(file);
       break;
     default:
-      checkPicture(decodeBinary(data[0] % 6, file));
+      checkPicture(decodeBinary(kBinaryFormats[data[0] % 6], file));
       break;
   }
   return 0;
