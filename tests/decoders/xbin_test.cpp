@@ -297,6 +297,36 @@ TEST(XbinTallPicture, GrowsToEveryRowInLinearSpace) {
   EXPECT_LE(picture.page->heldBytes(), 2 * kTallRows * 160);
 }
 
+struct XbinCut {
+  std::size_t bytes = 0;
+  bool palette = false;
+  bool font = false;
+  std::int32_t extent = 0;
+};
+
+// The whole file's one row of 4 cells ends its extent where row 2 starts.
+TEST(XbinDamage, LoadsAsFarAsTheFileIsWhole) {
+  const std::string whole = xbinHeader(4, 1, flag::kPalette | flag::kFont, 1) + rampPalette() +
+                            countingFont(1, 256) + cellsOf("ABCD", 0x1f);
+  const XbinCut cuts[] = {
+      {0, false, false, 0},
+      {10, false, false, 0},
+      {11, false, false, 0},
+      {11 + 47, false, false, 0},
+      {11 + 48, true, false, 0},
+      {11 + 48 + 255, true, false, 0},
+      {11 + 48 + 256, true, true, 0},
+      {11 + 48 + 256 + 3, true, true, 2},
+      {whole.size(), true, true, 160},
+  };
+  for (const XbinCut& cut : cuts) {
+    const DecodedPicture picture = decodeXbin(bytesOf(whole.substr(0, cut.bytes)), kRowLimit);
+    EXPECT_EQ(picture.palette.has_value(), cut.palette) << cut.bytes << " bytes";
+    EXPECT_EQ(!picture.font.bitmap.empty(), cut.font) << cut.bytes << " bytes";
+    EXPECT_EQ(picture.extent, cut.extent) << cut.bytes << " bytes";
+  }
+}
+
 TEST(XbinPalette, HoldsTheSixBitsOfEachEntry) {
   std::string palette = rampPalette();
   palette[0] = '\x7f';   // colour 0's red, with a bit above the six
