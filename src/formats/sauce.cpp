@@ -30,10 +30,6 @@ constexpr Field kFlags{105, 1};
 constexpr Field kFontName{106, 22};
 }  // namespace field
 
-constexpr std::uint8_t kCharacterData = 1;
-constexpr std::uint8_t kLastTextFileType = 2;  // ASCII 0, ANSi 1, ANSiMation 2
-constexpr std::uint8_t kNonBlinkFlag = 0x01;
-
 bool beginsWith(std::span<const std::uint8_t> bytes, std::string_view id) {
   return bytes.size() >= id.size() && std::equal(id.begin(), id.end(), bytes.begin());
 }
@@ -96,8 +92,8 @@ SauceRecord parseSauceRecord(std::span<const std::uint8_t> bytes) {
 // The non-blink flag means this only for the character text types that
 // colour cells with attributes.
 bool asksForIceColours(const SauceRecord& record) {
-  return record.dataType == kCharacterData && record.fileType <= kLastTextFileType &&
-         (record.flags & kNonBlinkFlag) != 0;
+  return record.dataType == sauce_type::kCharacter &&
+         record.fileType <= sauce_type::kLastAnsiFile && (record.flags & kNonBlinkFlag) != 0;
 }
 
 std::int32_t commentBlockBytes(const SauceRecord& record) {
