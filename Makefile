@@ -14,6 +14,8 @@ export HALFBLOCK_WERROR := $(if $(CI),ON,OFF)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
+# Where `make programs`, `run` and `install` build the two programs.
+PROGRAMS_BUILD ?= build/release
 
 # The release build with or without its tests and benchmarks.
 PROGRAMS_ONLY := -DHALFBLOCK_TESTS=OFF -DHALFBLOCK_BENCH=OFF
@@ -30,8 +32,8 @@ deps:
 	@tools/need_packages.sh $(TEST_PACKAGES)
 
 programs: deps-run
-	cmake --preset release $(PROGRAMS_ONLY)
-	cmake --build --preset release -j $(JOBS) --target halfblock halfblock-render
+	cmake --preset release -B "$(PROGRAMS_BUILD)" $(PROGRAMS_ONLY)
+	cmake --build "$(PROGRAMS_BUILD)" -j $(JOBS) --target halfblock halfblock-render
 
 release:
 	cmake --preset release $(EVERYTHING)
@@ -42,10 +44,10 @@ debug:
 	cmake --build --preset debug -j $(JOBS)
 
 run: programs
-	cd examples/art && ../../build/release/src/shell/halfblock
+	cd examples/art && "$(abspath $(PROGRAMS_BUILD))/src/shell/halfblock"
 
 install: programs
-	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install "$(PROGRAMS_BUILD)" --prefix "$(PREFIX)"
 
 test: deps release debug
 	ctest --preset release

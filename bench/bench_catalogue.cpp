@@ -1,14 +1,13 @@
-// BM_FullBuild: a whole catalogue build (reset, scan, both sorts, metadata) of a directory
+// BM_FullBuild: a whole catalogue build (reset, scan, both sorts) of a directory
 // of art files with SAUCE records and 20 subdirectories, drive C: alone; the
-// argument is the number of files: 540, as many as the FileTable holds, and
-// 10 000, a directory far larger than it. One FileTable slot goes to the
-// drive entry, so 539 files are catalogued either way.
+// argument is the number of files: 540 and 10 000. It is meant to cost little
+// more than BM_ReadListing, the directory read alone, of the same size.
 //
 // Counters:
 //   files                 files in the catalogue after the build
 //   syscalls_per_file     system calls of one whole build / files
 //   syscalls_per_build    system calls of one whole build
-//   read_syscalls_per_file  system calls of readMetadata alone / files
+//   syscalls_per_record   system calls of reading one file's record
 // The system calls are counted by running one build in a child process
 // traced with ptrace and counting its system-call entries between two
 // markers, less those of an empty run between the same markers. When the
@@ -65,8 +64,7 @@ std::string artBytes(int n) {
   return art + '\x1a';
 }
 
-// The art directory is C:\ART; its subdirectories sort before the files, so
-// the scan reads them before it reaches the limit of the FileTable.
+// The art directory is C:\ART, with its subdirectories.
 class ArtTree {
  public:
   explicit ArtTree(int artFiles) {
@@ -168,14 +166,14 @@ void BM_FullBuild(benchmark::State& state) {
   const double files = catalogue.fileCount();
   state.counters["files"] = files;
   const std::optional<long> build = systemCallsOf([&] { catalogue.buildCatalogue(disk); });
-  const std::optional<long> reading = systemCallsOf([&] { catalogue.readMetadata(disk); });
+  const std::optional<long> reading = systemCallsOf([&] { catalogue.metadataOf(1, disk); });
   if (!build || !reading) {
     state.SetLabel("system calls cannot be traced on this machine");
     return;
   }
   state.counters["syscalls_per_build"] = static_cast<double>(*build);
   state.counters["syscalls_per_file"] = static_cast<double>(*build) / files;
-  state.counters["read_syscalls_per_file"] = static_cast<double>(*reading) / files;
+  state.counters["syscalls_per_record"] = static_cast<double>(*reading);
 }
 BENCHMARK(BM_FullBuild)
     ->Arg(kTableSizedDirectory)

@@ -11,13 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
 
 #include "interpreter/interpreter.h"
 #include "interpreter/load_art.h"
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
 #include "platform/console/console.h"
 #include "platform/disk/disk.h"
 #include "platform/host/scripted_host.h"
@@ -28,7 +29,10 @@ namespace {
 
 #define ESC "\x1b"
 
-constexpr int kArtRows = kPageRows - 1;  // the final CR LF ends on row 400
+// The page the benchmarks load into, and art that fills it once: the final
+// CR LF ends on its last row.
+constexpr PageGeometry kBenchPage{80, 400};
+constexpr int kArtRows = kBenchPage.rowLimit - 1;
 
 std::string plainText() {
   const std::string line =
@@ -138,7 +142,7 @@ struct BenchMachine {
   ScriptedHost host{vga};
   Console console{vga, host};
   Interpreter interpreter{console};
-  std::unique_ptr<PageBuffer> page = allocatePageBuffer();
+  std::optional<Page> page = Page::allocate(kBenchPage);
 };
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
@@ -159,7 +163,7 @@ void feedArt(benchmark::State& state, const std::string& art) {
   for (auto _ : state) {
     machine.interpreter.startPage(*machine.page);
     for (const std::uint8_t b : bytes) machine.interpreter.feedByte(b);
-    benchmark::DoNotOptimize(machine.page->data());
+    benchmark::DoNotOptimize(machine.page->bytes().data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -237,8 +241,8 @@ void loadFromDisk(benchmark::State& state, const std::string& art) {
     disk.checkIo();
     DiskText checked(disk, file);
     TextBefore text(checked, layout.textEnd);
-    machine.page->fill(0);  // a view loads into a fresh page
-    benchmark::DoNotOptimize(loadArt(machine.interpreter, *machine.page, text));
+    std::optional<Page> page = Page::allocate(kBenchPage);  // a view loads into a fresh page
+    benchmark::DoNotOptimize(loadArt(machine.interpreter, *page, text));
     disk.closeFile(file);
     disk.checkIo();
     benchmark::ClobberMemory();

@@ -5,6 +5,9 @@
 //
 //   BM_EnterToFirstFrame  a file chosen with Enter: load, copy, first frame
 //   BM_DownToNextFrame    Down (and Up, alternately) in a list of 30 entries
+//   BM_DownOntoUnreadRecord  Down (and back up) in a directory of 540 files,
+//                         each step onto a file whose SAUCE record has not
+//                         been read yet: the disk read included
 //   BM_PageDownBytes      bytes sent for one PgDn of 25 rows, against 25
 //                         full frames
 //   BM_StepAfterLoad      Down and Up in a view once loaded, argument 0 for
@@ -46,11 +49,31 @@ std::string benchArt() {
   return art;
 }
 
-// A scratch directory of art on drive C:.
+// A SAUCE record naming picture n.
+std::string sauceRecord(int n) {
+  std::string record = "SAUCE00";
+  const auto field = [&](std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    record += text;
+  };
+  field("Picture " + std::to_string(n), 35);
+  field("Artist " + std::to_string(n % 17), 20);
+  field("Group " + std::to_string(n % 5), 20);
+  record.resize(128, '\0');
+  return record;
+}
+
+// A scratch directory of art on drive C:: ART.ANS, and `pictures` more
+// files with records.
 struct ArtDirectory {
-  ArtDirectory() : path(fs::temp_directory_path() / ("hb-bench-" + std::to_string(::getpid()))) {
+  explicit ArtDirectory(int pictures = 0)
+      : path(fs::temp_directory_path() / ("hb-bench-" + std::to_string(::getpid()))) {
     fs::create_directories(path);
     std::ofstream(path / "ART.ANS", std::ios::binary) << benchArt();
+    for (int n = 1; n <= pictures; ++n) {
+      std::ofstream(path / ("PIC" + std::to_string(1000 + n) + ".ANS"), std::ios::binary)
+          << benchArt().substr(0, 4000) << sauceRecord(n);
+    }
     DriveMap drives;
     drives.roots[kDriveC] = path;
     disk.emplace(drives, kDriveC, path);
@@ -61,13 +84,13 @@ struct ArtDirectory {
 };
 
 // A host whose keyboard is a function: each key read first renders the frame
-// the program shows, then asks for the next character.
+// the program shows, then asks for the next key.
 class BenchHost : public ScriptedHost {
  public:
-  using NextCharacter = std::function<int()>;
-  BenchHost(const Vga& vga, NextCharacter next) : ScriptedHost(vga), vga_(vga), next_(next) {}
+  using NextKey = std::function<KeyCode()>;
+  BenchHost(const Vga& vga, NextKey next) : ScriptedHost(vga), vga_(vga), next_(next) {}
 
-  int readKeyChar() override {
+  std::optional<KeyCode> readKey() override {
     present();
     return next_();
   }
@@ -91,24 +114,19 @@ class BenchHost : public ScriptedHost {
   }
 
   const Vga& vga_;
-  NextCharacter next_;
+  NextKey next_;
   TerminalRenderer renderer_{ColourMode::kTrueColour};
   std::string out_;
   std::size_t bytes_ = 0;
 };
 
-// Down and Up in turn (each a 0 and a scan code), until the benchmark has
-// run enough; then Esc. One iteration is one key and the frame after it.
-BenchHost::NextCharacter downAndUpWhileRunning(benchmark::State& state) {
-  return [&state, scanCodeNext = false, down = true]() mutable -> int {
-    if (scanCodeNext) {
-      scanCodeNext = false;
-      down = !down;
-      return (down ? keys::kDown : keys::kUp) >> 8;
-    }
+// Down and Up in turn, until the benchmark has run enough; then Esc. One
+// iteration is one key and the frame after it.
+BenchHost::NextKey downAndUpWhileRunning(benchmark::State& state) {
+  return [&state, down = true]() mutable -> KeyCode {
     if (!state.KeepRunning()) return keys::kEsc;
-    scanCodeNext = true;
-    return 0;
+    down = !down;
+    return down ? keys::kDown : keys::kUp;
   };
 }
 
@@ -118,6 +136,7 @@ struct ViewerOnArt {
       : console(vga, host),
         interpreter(console),
         viewer(console, disk, interpreter, catalogue, lineRate) {
+    catalogue.fileTable.resize(1);
     catalogue.fileEntry(1).name = "ART.ANS";
     catalogue.entryCount = 1;
   }
@@ -143,12 +162,52 @@ void BM_DownToNextFrame(benchmark::State& state) {
   BenchHost host(vga, downAndUpWhileRunning(state));
   Console console(vga, host);
   Catalogue catalogue;
-  for (int k = 1; k <= 30; ++k) catalogue.fileEntry(k).name = "FILE" + std::to_string(k) + ".ANS";
+  catalogue.fileTable.resize(30);
+  for (int k = 1; k <= 30; ++k) {
+    catalogue.fileEntry(k).name = "FILE" + std::to_string(k) + ".ANS";
+    catalogue.fileEntry(k).metadataRead = true;
+  }
   catalogue.entryCount = 30;
-  Selector selector(console, catalogue);
+  Disk disk = Disk::forThisMachine();
+  Selector selector(console, catalogue, disk);
   selector.runSelector(true);
 }
 BENCHMARK(BM_DownToNextFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DownOntoUnreadRecord(benchmark::State& state) {
+  constexpr int kPictures = 540;
+  ArtDirectory dir(kPictures);
+  Catalogue catalogue;
+  catalogue.buildCatalogue(*dir.disk);
+  const SelectorState* selection = nullptr;
+  bool scanCodeNext = false;
+  bool down = true;
+  // At each end of the list (timing paused) every record is forgotten, so
+  // each step lands on a file not read yet.
+  const auto turn = [&] {
+    state.PauseTiming();
+    down = !down;
+    for (int k = 1; k <= catalogue.fileCount(); ++k) catalogue.fileEntry(k).metadataRead = false;
+    state.ResumeTiming();
+  };
+  Vga vga;
+  BenchHost host(vga, [&]() -> int {
+    if (scanCodeNext) {
+      scanCodeNext = false;
+      return (down ? keys::kDown : keys::kUp) >> 8;
+    }
+    if (!state.KeepRunning()) return keys::kEsc;
+    const int at = selection->selection;
+    if ((down && at >= catalogue.fileCount()) || (!down && at <= 1)) turn();
+    scanCodeNext = true;
+    return 0;
+  });
+  Console console(vga, host);
+  Selector selector(console, catalogue, *dir.disk);
+  selection = &selector.state();
+  selector.runSelector(true);
+}
+BENCHMARK(BM_DownOntoUnreadRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_PageDownBytes(benchmark::State& state) {
   ArtDirectory dir;
@@ -157,19 +216,15 @@ void BM_PageDownBytes(benchmark::State& state) {
   std::size_t fullBytes = 0;
   int reads = 0;
   BenchHost* hostRef = nullptr;
-  BenchHost host(vga, [&]() -> int {
-    // Read 1: the first frame; send PgDn (0, scan code). Read 3: after it.
-    switch (++reads) {
-      case 1:
-        fullBytes = hostRef->fullFrameBytes();
-        hostRef->resetBytes();
-        return 0;
-      case 2:
-        return keys::kPgDn >> 8;
-      default:
-        pgdnBytes = hostRef->bytesSent();
-        return keys::kEsc;
+  BenchHost host(vga, [&]() -> KeyCode {
+    // Read 1: the first frame; send PgDn. Read 2: the frame after it.
+    if (++reads == 1) {
+      fullBytes = hostRef->fullFrameBytes();
+      hostRef->resetBytes();
+      return keys::kPgDn;
     }
+    pgdnBytes = hostRef->bytesSent();
+    return keys::kEsc;
   });
   hostRef = &host;
   ViewerOnArt art(vga, host, *dir.disk);

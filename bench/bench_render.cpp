@@ -4,10 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
 #include "render/page_render.h"
 
 namespace halfblock {
@@ -16,13 +17,14 @@ namespace {
 constexpr int kByteStep = 7;  // coprime to 256: every byte value comes round
 
 void BM_CellDump(benchmark::State& state) {
-  const std::unique_ptr<PageBuffer> page = allocatePageBuffer();
-  for (std::int32_t offset = 0; offset < kPageBytes; ++offset) {
-    (*page)[offset] = static_cast<std::uint8_t>(offset * kByteStep);
+  std::optional<Page> page = Page::allocate(PageGeometry{});
+  const std::span<std::uint8_t> cells = page->bytes();
+  for (std::size_t offset = 0; offset < cells.size(); ++offset) {
+    cells[offset] = static_cast<std::uint8_t>(offset * kByteStep);
   }
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string dump = renderCellDump(*page, kPageBytes);
+    const std::string dump = renderCellDump(*page, page->limitBytes());
     bytes = dump.size();
     benchmark::DoNotOptimize(dump.data());
   }

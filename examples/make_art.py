@@ -9,6 +9,8 @@ record. Run it from anywhere; the files land in art/ beside this script.
     a-long-lower-case-name.ans  a plasma under a name longer than 8.3
     colours.ans                 bold and the eight backgrounds, SAUCE
     more/waves.ans              rolling waves in a subdirectory, SAUCE
+    tall.ans                    a 5000-row tower of numbered rows, SAUCE
+    wide160.ans                 a 160-column ruler and sky, SAUCE width 160
 
 Pictures are drawn on a pixel canvas of two pixels a text row and turned
 into upper and lower half blocks; a cell can show two colours only when the
@@ -146,7 +148,8 @@ def encode(page, full_width=False):
     return bytes(out)
 
 
-def sauce(data_size, rows, title, author="halfblock crew", group="halfblock", date="20261222"):
+def sauce(data_size, rows, title, width=80, author="halfblock crew", group="halfblock",
+          date="20261222"):
     def field(text, size):
         return text.encode("cp437").ljust(size, b" ")[:size]
 
@@ -159,7 +162,7 @@ def sauce(data_size, rows, title, author="halfblock crew", group="halfblock", da
         + date.encode("ascii")
         + struct.pack("<I", data_size)
         + bytes([1, 1])  # character data, ANSi
-        + struct.pack("<HHHH", 80, rows, 0, 0)
+        + struct.pack("<HHHH", width, rows, 0, 0)
         + bytes([0, 0])  # no comments, no flags
         + b"IBM VGA".ljust(22, b"\0")
     )
@@ -171,7 +174,7 @@ def write(name, page, title=None, full_width=False):
     text = encode(page, full_width)
     data = text + b"\x1a"
     if title:
-        data += sauce(len(text), len(page.cells), title)
+        data += sauce(len(text), len(page.cells), title, max(80, page.width))
     path = HERE / name
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_bytes(data)
@@ -357,6 +360,44 @@ def waves():
     return page
 
 
+def tower():
+    """5000 rows, each numbered, with a bar that swings left and right and
+    changes colour every 25 rows, so every screen of it looks different."""
+    rows = 5000
+    page = Page(80, rows)
+    bright = [LIGHT_BLUE, LIGHT_GREEN, LIGHT_CYAN, LIGHT_RED, LIGHT_MAGENTA, YELLOW, WHITE]
+    for row in range(rows):
+        page.text(0, row, "%04d" % (row + 1), DARK_GREY)
+        length = 8 + int(30 * (1 + math.sin(row / 40)))
+        colour = bright[(row // 25) % len(bright)]
+        for column in range(6, 6 + length):
+            page.put(column, row, FULL if column < 6 + length - 1 else MEDIUM, colour)
+    return page
+
+
+def ruler_sky():
+    """160 columns: a ruler with every tenth column numbered, and a sky
+    whose colour runs from the left edge to the right, with a sun on each
+    half so that the halves cannot be mistaken for each other."""
+    width, rows = 160, 50
+    page = Page(width, rows)
+    for column in range(width):
+        if column % 10 == 0:
+            page.text(column, 0, str(column + 1), YELLOW)
+        page.put(column, 1, DOT if column % 10 else SQUARE, WHITE)
+    canvas = Canvas(width, rows - 2)
+    sky = [BLUE, LIGHT_BLUE, CYAN, LIGHT_CYAN, GREEN, LIGHT_GREEN, MAGENTA, LIGHT_MAGENTA]
+    for y in range(canvas.height):
+        for x in range(width):
+            canvas.put(x, y, sky[x * len(sky) // width] if dither(x, y, 0.5) else BLACK)
+    canvas.disc(40, 40, 12, lambda x, y: YELLOW)
+    canvas.disc(120, 40, 12, lambda x, y: LIGHT_RED)
+    canvas.draw_on(page, 0, 2)
+    page.text(34, 24, " LEFT HALF ", BLACK, BROWN)
+    page.text(113, 24, " RIGHT HALF ", WHITE, RED)
+    return page
+
+
 def main():
     write("short.ans", night_scene())
     write("deepdive.ans", deep_dive(), title="deep dive")
@@ -364,6 +405,8 @@ def main():
     write("a-long-lower-case-name.ans", plasma())
     write("colours.ans", colour_chart(), title="colour chart")
     write("more/waves.ans", waves(), title="waves at dusk")
+    write("tall.ans", tower(), title="a tower of 5000 rows")
+    write("wide160.ans", ruler_sky(), title="ruler and sky, 160 wide")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 // Building the catalogue: emptying it, scanning the current directory and
-// the drives, putting files and directories into name order, and reading
-// each file's SAUCE record.
+// the drives, and putting files and directories into name order; and
+// reading a file's SAUCE record when it is first asked for.
 //
 // Of the SAUCE record (platform/disk/sauce.h) the catalogue keeps the title,
 // author and group.
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -22,11 +23,9 @@ constexpr std::string_view kSearchPattern = "*.*";
 constexpr char kFirstDriveLetter = 'A';
 constexpr std::string_view kParentName = "..";
 
-// The drives that selecting makes current, found before the directory pass
-// so that the pass can leave room for their entries.
+// The drives that selecting makes current.
 struct AvailableDrives {
   std::array<bool, kDriveLetters> present{};
-  int count = 0;
 };
 
 AvailableDrives findAvailableDrives(Disk& disk) {
@@ -34,10 +33,7 @@ AvailableDrives findAvailableDrives(Disk& disk) {
   const int startingDrive = disk.currentDrive();
   for (int drive = 0; drive < kDriveLetters; ++drive) {
     disk.selectDrive(drive);
-    if (disk.currentDrive() == drive) {
-      drives.present[drive] = true;
-      ++drives.count;
-    }
+    drives.present[drive] = disk.currentDrive() == drive;
   }
   disk.selectDrive(startingDrive);
   return drives;
@@ -50,19 +46,27 @@ ShortName driveEntryName(int drive) {
   return name;
 }
 
-// Sorts one search result into the tables; slot is the next free FileEntry.
-void classify(Catalogue& catalogue, const SearchResult& result, int& slot) {
+// A new entry: its name, the rest blank, as the info box shows an entry
+// without a record.
+FileEntry fileEntryNamed(const ShortName& name, std::uint8_t attribute) {
+  FileEntry entry;
+  entry.name = name;
+  entry.attribute = attribute;
+  fillWithBlanks(entry.author);
+  fillWithBlanks(entry.title);
+  fillWithBlanks(entry.group);
+  return entry;
+}
+
+// Sorts one search result into the tables.
+void classify(Catalogue& catalogue, const SearchResult& result) {
   if (result.attribute & file_attribute::kVolumeLabel) return;
   if (result.attribute & file_attribute::kDirectory) {
-    if (catalogue.dirCount == kDirSlots) return;
+    catalogue.dirTable.push_back(DirEntry{result.name, result.attribute});
     ++catalogue.dirCount;
-    catalogue.dirEntry(catalogue.dirCount) = DirEntry{result.name, result.attribute};
-    ++catalogue.entryCount;
-    return;
+  } else {
+    catalogue.fileTable.push_back(fileEntryNamed(result.name, result.attribute));
   }
-  catalogue.fileEntry(slot).name = result.name;
-  catalogue.fileEntry(slot).attribute = result.attribute;
-  ++slot;
   ++catalogue.entryCount;
 }
 
@@ -75,52 +79,39 @@ bool searchFailed(int searchStatus) {
 void addParentEntry(Catalogue& catalogue) {
   ShortName parent;
   parent.append(kParentName);
+  catalogue.dirTable.push_back(DirEntry{parent, file_attribute::kDirectory});
   ++catalogue.dirCount;
-  catalogue.dirEntry(catalogue.dirCount) = DirEntry{parent, file_attribute::kDirectory};
   ++catalogue.entryCount;
 }
 
-// The directory pass: reads the search until it ends or fileLimit files are
-// stored; the next free FileEntry.
-int scanEntries(Catalogue& catalogue, Disk& disk, int fileLimit) {
-  int slot = 1;
+// The directory pass: reads the search to its end. Nothing reads an entry's
+// read-only bit, so the search does not probe for it (a system call a file).
+void scanEntries(Catalogue& catalogue, Disk& disk) {
   SearchResult result;
-  int searchStatus = disk.findFirst(kSearchPattern, file_attribute::kAnyEntry, result);
-  catalogue.dirCount = 0;
-  if (searchStatus == io_status::kOk) classify(catalogue, result, slot);
+  int searchStatus =
+      disk.findFirst(kSearchPattern, file_attribute::kAnyEntry, result, ReadOnlyProbe::kSkip);
   if (searchFailed(searchStatus) && disk.belowRoot()) addParentEntry(catalogue);
-  while (searchStatus == io_status::kOk && slot <= fileLimit) {
-    searchStatus = disk.findNext(result);
-    if (searchStatus == io_status::kOk) classify(catalogue, result, slot);
+  for (; searchStatus == io_status::kOk; searchStatus = disk.findNext(result)) {
+    classify(catalogue, result);
   }
-  return slot;
 }
 
-void addDriveEntries(Catalogue& catalogue, const AvailableDrives& drives, int slot) {
-  catalogue.driveCount = 0;
+void addDriveEntries(Catalogue& catalogue, const AvailableDrives& drives) {
   for (int drive = 0; drive < kDriveLetters; ++drive) {
     if (!drives.present[drive]) continue;
+    FileEntry entry = fileEntryNamed(driveEntryName(drive), kDriveEntryAttribute);
+    entry.metadataRead = true;  // a drive has no record to read
+    catalogue.fileTable.push_back(entry);
     ++catalogue.driveCount;
     ++catalogue.entryCount;
-    catalogue.fileEntry(slot).name = driveEntryName(drive);
-    catalogue.fileEntry(slot).attribute = kDriveEntryAttribute;
-    ++slot;
   }
 }
 
-// Moves whole entries, one position at a time; an entry passes only names
-// strictly greater than its own, so equal names keep their order.
+// Equal names keep their order.
 template <typename Entry>
-void insertionSortByName(std::span<Entry> entries) {
-  for (std::size_t i = 1; i < entries.size(); ++i) {
-    const Entry moving = entries[i];
-    std::size_t j = i;
-    while (j > 0 && moving.name < entries[j - 1].name) {
-      entries[j] = entries[j - 1];
-      --j;
-    }
-    entries[j] = moving;
-  }
+void sortByName(std::span<Entry> entries) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.name < b.name; });
 }
 
 // A field of the record, cut to the capacity of the entry's text.
@@ -147,6 +138,7 @@ bool readRecord(Disk& disk, ByteFile& file, SauceRecord& record) {
 }
 
 void readFileMetadata(Disk& disk, FileEntry& entry) {
+  entry.metadataRead = true;
   ByteFile file;
   disk.openFile(file, entry.name.view());
   if (disk.ioStatus() != io_status::kOk) return;  // unopenable: no record
@@ -167,45 +159,36 @@ void Catalogue::buildCatalogue(Disk& disk) {
   scanDirectory(disk);
   sortFiles();
   sortDirectories();
-  readMetadata(disk);
 }
 
 void Catalogue::resetCatalogue() {
-  for (FileEntry& entry : fileTable) {
-    fillWithBlanks(entry.name);
-    fillWithBlanks(entry.author);
-    fillWithBlanks(entry.title);
-    fillWithBlanks(entry.group);
-  }
-  for (DirEntry& entry : dirTable) entry.name = ShortName();
+  fileTable.clear();
+  dirTable.clear();
   entryCount = 0;
   driveCount = 0;
   dirCount = 0;
 }
 
 // The drives are probed first (each selected once, the starting drive made
-// current again) so the directory pass knows how many FileTable slots the
-// drive entries need. The directory pass then stops reading the search once
-// 540 minus that many files are stored; entries the search would report
-// after that file, directories included, are not read. Directories beyond
-// the 150th are skipped (neither stored nor counted) while the pass goes on.
+// current again); their entries follow the files.
 void Catalogue::scanDirectory(Disk& disk) {
   const AvailableDrives drives = findAvailableDrives(disk);
-  const int nextSlot = scanEntries(*this, disk, kFileSlots - drives.count);
-  addDriveEntries(*this, drives, nextSlot);
+  scanEntries(*this, disk);
+  addDriveEntries(*this, drives);
 }
 
 void Catalogue::sortFiles() {
-  insertionSortByName(std::span<FileEntry>(fileTable).first(fileCount()));
+  sortByName(std::span<FileEntry>(fileTable).first(fileCount()));
 }
 
 void Catalogue::sortDirectories() {
-  insertionSortByName(std::span<DirEntry>(dirTable).first(dirCount));
+  sortByName(std::span<DirEntry>(dirTable).first(dirCount));
 }
 
-void Catalogue::readMetadata(Disk& disk) {
-  const int files = fileCount();
-  for (int i = 1; i <= files; ++i) readFileMetadata(disk, fileEntry(i));
+const FileEntry& Catalogue::metadataOf(int k, Disk& disk) {
+  FileEntry& entry = fileEntry(k);
+  if (!entry.metadataRead) readFileMetadata(disk, entry);
+  return entry;
 }
 
 }  // namespace halfblock

@@ -7,20 +7,18 @@
 //   fileCount+1 .. entryCount-dirCount     FileTable entry k (a drive "A:")
 //   entryCount-dirCount+1 .. entryCount    DirTable entry k-(entryCount-dirCount)
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/counted_text.h"
 #include "platform/disk/short_names.h"
 
 namespace halfblock {
 
-inline constexpr int kFileSlots = 540;
-inline constexpr int kDirSlots = 150;
 inline constexpr std::uint8_t kDriveEntryAttribute = 64;
 
-using CatalogueIndex = std::int16_t;
+using CatalogueIndex = std::int32_t;
 
 // How many characters of each SAUCE text field a file entry keeps; the info
 // box shows them at these widths.
@@ -30,7 +28,10 @@ inline constexpr std::size_t kGroupChars = 20;
 
 struct FileEntry {
   ShortName name;
-  std::uint8_t attribute = 0;
+  std::uint8_t attribute = 0;  // as the search reports it, without the read-only bit
+  // The SAUCE fields are read the first time they are asked for (see
+  // metadataOf); until then they are blank.
+  bool metadataRead = false;
   CountedText<kAuthorChars> author;
   CountedText<kTitleChars> title;
   CountedText<kGroupChars> group;
@@ -44,13 +45,14 @@ struct DirEntry {
 class Disk;
 
 // The tables and counters are plain data, as the rest of the program reads
-// them; only the five build operations below write them.
+// them; only the build operations below write them. The tables hold every
+// entry the scan finds, however many.
 struct Catalogue {
-  std::array<FileEntry, kFileSlots> fileTable{};  // fileTable[k - 1] is entry k
-  std::array<DirEntry, kDirSlots> dirTable{};     // dirTable[k - 1] is entry k
-  std::int16_t entryCount = 0;
-  std::int16_t driveCount = 0;
-  std::int16_t dirCount = 0;
+  std::vector<FileEntry> fileTable;  // fileTable[k - 1] is entry k
+  std::vector<DirEntry> dirTable;    // dirTable[k - 1] is entry k
+  std::int32_t entryCount = 0;
+  std::int32_t driveCount = 0;
+  std::int32_t dirCount = 0;
 
   // Tables are numbered from 1, as the index is.
   FileEntry& fileEntry(int k) { return fileTable[k - 1]; }
@@ -59,18 +61,22 @@ struct Catalogue {
   const DirEntry& dirEntry(int k) const { return dirTable[k - 1]; }
 
   // Never stored: always entryCount - driveCount - dirCount.
-  std::int16_t fileCount() const {
-    return static_cast<std::int16_t>(entryCount - driveCount - dirCount);
-  }
+  std::int32_t fileCount() const { return entryCount - driveCount - dirCount; }
 
   void resetCatalogue();
   void scanDirectory(Disk& disk);
   void sortFiles();
   void sortDirectories();
-  void readMetadata(Disk& disk);
 
-  // The five above in order: the catalogue of the disk's current directory.
+  // The four above in order: the catalogue of the disk's current directory.
+  // No file is opened: a record is read only when it is first asked for, so
+  // the build costs the directory read and no more.
   void buildCatalogue(Disk& disk);
+
+  // File entry k (1 .. fileCount) with its SAUCE fields, read from the disk
+  // the first time they are asked for and kept while the catalogue stands.
+  // A file that cannot be read has no record: blank fields.
+  const FileEntry& metadataOf(int k, Disk& disk);
 };
 
 }  // namespace halfblock

@@ -19,14 +19,23 @@ inline constexpr int kScreenBytes = kScreenRows * kRowBytes;   // 4000
 // Where row 25 starts: also the bytes a scroll by one row moves.
 inline constexpr int kLastRowOffset = kScreenBytes - kRowBytes;  // 3840
 
-inline constexpr TextAttribute kIntensityBit = 0x08;
-inline constexpr TextAttribute kBlinkBit = 0x80;
+// The parts of a TextAttribute.
+inline constexpr TextAttribute kForegroundMask = 0x0F;        // colour 0-15, intensity included
+inline constexpr TextAttribute kBackgroundMask = 0x70;        // colour 0-7
+inline constexpr TextAttribute kAllButBackgroundMask = 0x8F;  // foreground and blink
+inline constexpr int kBackgroundShift = 4;
+inline constexpr TextAttribute kIntensityBit = 0x08;  // bit 3
+inline constexpr TextAttribute kBlinkBit = 0x80;      // bit 7
+
+// Light grey on black: every cell at power-on, and the blank of the tests'
+// and the built-in screens' pictures.
+inline constexpr TextAttribute kLightGreyOnBlack = 0x07;
 
 constexpr int foregroundOf(TextAttribute a) {
-  return a & 0x0F;
+  return a & kForegroundMask;
 }
 constexpr int backgroundOf(TextAttribute a) {
-  return (a >> 4) & 0x07;
+  return (a & kBackgroundMask) >> kBackgroundShift;
 }
 constexpr bool blinks(TextAttribute a) {
   return (a & kBlinkBit) != 0;

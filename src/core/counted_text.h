@@ -91,8 +91,13 @@ inline CountedText<255> blankText(std::int16_t n) {
 
 // Fills a text with blanks to its capacity.
 template <std::size_t N>
-void fillWithBlanks(CountedText<N>& text) {
-  text = blankText(static_cast<std::int16_t>(N));
+constexpr void fillWithBlanks(CountedText<N>& text) {
+  constexpr std::array<char, N> kBlanks = [] {
+    std::array<char, N> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
+  text.assign(std::string_view(kBlanks.data(), N));
 }
 
 }  // namespace halfblock

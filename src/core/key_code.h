@@ -33,4 +33,9 @@ constexpr bool isExtended(KeyCode k) {
   return (k & 0xFF) == 0;
 }
 
+// The character half of a key: 0 for an extended key.
+constexpr std::uint8_t characterOf(KeyCode k) {
+  return static_cast<std::uint8_t>(k & 0xFF);
+}
+
 }  // namespace halfblock

@@ -1,36 +1,29 @@
 #pragma once
 // The art interpreter: turns the bytes of an art file (characters, carriage
-// returns, line feeds and ANSI escape sequences) into Cells of a PageBuffer.
+// returns, line feeds and ANSI escape sequences) into Cells of a Page.
+//
+// feedByte (interpreter.cpp) is the rule: what every byte does.
+// feedBytes (span_feed.cpp) feeds a span faster and is proved equal to it.
 //
 // It has no colour state of its own. Every Cell gets the console's current
-// TextAttribute; colour commands change that attribute through the console,
-// and the BoldFlag (bit 3) and BlinkFlag (bit 7) are applied to it before
-// each byte outside a sequence.
-//
-// A sequence that begins ESC "[" ends at its first final byte (0x40-0x7E)
-// from its third byte on; only the letters below carry a command, any other
-// final byte ends the sequence with none. Other sequences end only at one of
-// the letters.
+// TextAttribute; colour commands change that attribute, and the bold and
+// blink flags are brought into it before each byte outside a sequence (see
+// colour_step.h). The grammar of sequences is in escape_grammar.h, what their
+// parameters mean in sequence_values.h.
 //
 // iCE colours: a file may ask for attribute bit 7 to give a bright
 // background rather than blink, through its SAUCE record (startPage) or with
 // ESC "[?33h" (ESC "[?33l" turns it off from there on). While it is on, SGR 5
-// and 6 set the BlinkFlag; SGR 0 and 25 clear it. Otherwise SGR 5 does
+// and 6 set the blink flag; SGR 0 and 25 clear it. Otherwise SGR 5 does
 // nothing and the flag stays clear.
 //
-// The cursor keeps position, column and row together so that
-//   position = (row - 1) * 160 + (column - 1) * 2
-// holds after every byte. The column may stand above 80 for a while (after a
-// cursor-position or restore command); the next fold brings column and row
-// back to the place the position names. The position may leave the page
-// (above it after a restore when nothing was ever saved, below it after
-// moves or text past row 400): Cells whose place lies outside bytes
-// 0-63998 are dropped, the cursor arithmetic goes on unchanged.
-//
-// feedByte never tests the position against the page; the load loop stops
-// once it is greater than 64000, and within that bound every value stays far
-// inside 32 bits (and column and row inside 16 bits). feedBytes keeps to that
-// bound itself.
+// The cursor (cursor_place.h) may leave the page: above it after a restore
+// when nothing was ever saved, below it after moves or text past the row
+// limit. Cells whose place lies outside bytes 0 to 2W x R - 2 are dropped;
+// the cursor arithmetic goes on unchanged. feedByte never tests the
+// position against the limit: the load loop stops once it is greater than
+// the limit (pastPage), and within that bound every value stays inside 32
+// bits (see kMostPageBytes). feedBytes keeps to that bound itself.
 
 #include <array>
 #include <cstddef>
@@ -38,35 +31,19 @@
 #include <span>
 #include <string_view>
 
+#include "interpreter/cursor_place.h"
+#include "interpreter/escape_grammar.h"
 #include "interpreter/known_sequences.h"
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
 #include "platform/console/console.h"
 
 namespace halfblock {
 
-// What a finished sequence asks for; the letters that name the commands
-// are the interpreter's own.
-enum class EscapeCommand : std::uint8_t;
-
-// Only the first 10 parameter bytes of a sequence reach the executor.
-inline constexpr std::size_t kParameterBytes = 10;
-
-// ANSI colour k (0 black, 1 red, ... 7 white) as a PC text colour number.
-inline constexpr std::array<std::uint8_t, 8> kAnsiToPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
-struct ColourMap {
-  std::array<std::uint8_t, 8> foreground = kAnsiToPcColour;
-  std::array<std::uint8_t, 8> background = kAnsiToPcColour;
-};
-inline constexpr ColourMap kColourMap{};
-
-struct ArtCursor {
-  std::int32_t position = 0;  // byte offset of the current Cell
-  std::int16_t column = 0;    // from 1
-  std::int16_t row = 0;       // from 1
+struct ArtCursor : CursorPlace {
   // Set only by the save-cursor command; 0 until the first one since the
   // program started, whatever file that was in.
-  std::int16_t savedColumn = 0;
-  std::int16_t savedRow = 0;
+  std::int32_t savedColumn = 0;
+  std::int32_t savedRow = 0;
 };
 
 inline constexpr int kCollectorBytes = 256;
@@ -76,14 +53,6 @@ struct EscapeCollector {
   bool collecting = false;
 };
 
-using BoldFlag = bool;
-using BlinkFlag = bool;
-
-// The value of a parameter text, modulo 256: optional leading blanks, an
-// optional sign, then decimal digits that fit a signed 32-bit number or "$"
-// and hexadecimal digits that fit 32 bits. Anything else gives 0.
-std::uint8_t parameterValue(std::string_view text);
-
 class Interpreter {
  public:
   explicit Interpreter(Console& console) : console_(console) {}
@@ -91,24 +60,28 @@ class Interpreter {
   // Program start-up: the collector goes idle and its buffer is cleared.
   void resetInterpreter();
   // Starts a file: the interpreter writes into `page` from now on (it must
-  // outlive the load), the cursor goes to row 1, column 1, collecting stops,
-  // bold and blink go off and the console's attribute becomes light grey on
-  // black. iCE colours are on from the start when the file's record asks.
-  // The saved cursor and the collector's buffer are kept. From here to the
-  // end of the file only the interpreter writes the page: it keeps track of
-  // where the page is still 0.
-  void startPage(PageBuffer& page, bool iceColours = false);
+  // outlive the load) and takes its width and limit from it, the cursor
+  // goes to row 1, column 1, collecting stops, bold and blink go off and the
+  // console's attribute becomes light grey on black. iCE colours are on
+  // from the start when the file's record asks. The saved cursor and the
+  // collector's buffer are kept. From here to the end of the file only the
+  // interpreter writes the page: it keeps track of where the page is still 0.
+  void startPage(Page& page, bool iceColours = false);
   // One byte of the file, in file order. startPage must have come first.
   void feedByte(std::uint8_t b);
   // The next bytes of the file, with the state feeding them one by one with
-  // feedByte gives, up to the first byte after which the position is
-  // greater than 64000 (none when it already is). Returns how many were fed.
+  // feedByte gives, up to the first byte after which the position is past
+  // the page (none when it already is). Returns how many were fed.
   std::size_t feedBytes(std::span<const std::uint8_t> bytes);
+  // Whether the position is greater than the page's limit, where a load stops.
+  bool pastPage() const { return cursor_.position > limit_; }
 
+  // The shape of the page the file goes to.
+  const PageGeometry& pageGeometry() const { return page_->geometry(); }
   const ArtCursor& cursor() const { return cursor_; }
   std::int32_t position() const { return cursor_.position; }
-  BoldFlag bold() const { return bold_; }
-  BlinkFlag blink() const { return blink_; }
+  bool bold() const { return (flags_ & kBoldFlagBit) != 0; }
+  bool blink() const { return (flags_ & kBlinkFlagBit) != 0; }
   // Whether iCE colours are on at this point of the file.
   bool iceColours() const { return iceColours_; }
   // Whether the file has asked for iCE colours anywhere so far: its view
@@ -117,42 +90,38 @@ class Interpreter {
   const EscapeCollector& collector() const { return collector_; }
 
  private:
+  // The rule's pieces (interpreter.cpp).
   void collectByte(std::uint8_t b);
-  std::size_t feedStretch(std::span<const std::uint8_t> bytes);
-  std::size_t collectSequence(std::span<const std::uint8_t> bytes);
   void completeSequence(EscapeCommand command);
   void interpretByte(std::uint8_t b);
-  std::size_t writeRun(std::span<const std::uint8_t> bytes);
-  void applyFlags();
-  void carriageReturn();
   void writeCharacter(std::uint8_t b);
-  void wrapCursor();
-
+  void storeBeyondHeld(std::int32_t position, std::uint8_t b);
   void executeCommand(EscapeCommand command, std::string_view parameterText);
   void moveCursor(EscapeCommand command, std::string_view parameterText);
-  void cursorUp(std::int32_t n);
-  void cursorDown(std::int32_t n);
-  void cursorForward(std::int32_t n);
-  void cursorBack(std::int32_t n);
   void positionCursor(std::string_view parameterText);
-  void goTo(std::int32_t column, std::int32_t row);
   void changeMode(std::string_view parameterText, bool on);
   void erasePage();
   void eraseRowEnd();
+  void zeroPageBytes(std::int32_t from, std::int32_t count);
   void selectRendition(std::string_view parameterText);
   void setIceColours(bool on);
-  std::uint8_t flagBits() const;
-  void setFlagBits(std::uint8_t flags);
   void saveCursor();
   void restoreCursor();
-  void zeroPageBytes(std::int32_t from, std::int32_t count);
+  void takePageFacts();
+
+  // Span feeding (span_feed.cpp).
+  std::size_t feedStretch(std::span<const std::uint8_t> bytes);
 
   Console& console_;
-  PageBuffer* page_ = nullptr;
+  Page* page_ = nullptr;
+  // The page's facts, taken at the start and whenever it grows.
+  std::uint8_t* cells_ = nullptr;
+  std::int32_t heldBytes_ = 0;
+  std::int32_t limit_ = 0;
+  RowWidth width_{};
   ArtCursor cursor_{};
   EscapeCollector collector_{};
-  BoldFlag bold_ = false;
-  BlinkFlag blink_ = false;
+  std::uint8_t flags_ = 0;  // kBoldFlagBit, kBlinkFlagBit
   bool iceColours_ = false;
   bool iceColoursAsked_ = false;
   // The page's bytes from here on have not been written since startPage,

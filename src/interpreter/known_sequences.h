@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interpreter/colour_step.h"
+#include "interpreter/cursor_place.h"
+
 namespace halfblock {
 
 // A sequence of at most 16 bytes, ESC first: bytes 0-7 and 8-15 in two
@@ -26,28 +29,22 @@ inline constexpr std::size_t kLongestKnownSequence = 2 * sizeof(std::uint64_t);
 
 // How a known sequence acts.
 enum class SequenceKind : std::uint8_t {
-  kGeneral,   // through the executor, as any other sequence
-  kNothing,   // a letter without a command, or a final byte that is none
-  kColours,   // colour command: new attribute bits and flags
-  kCursorUp,  // by `count` rows
-  kCursorDown,
-  kCursorForward,  // by `count` columns
-  kCursorBack,
-  kPlace,  // to `column`, `row`
+  kGeneral,  // through the rule's executor, as any other sequence
+  kNothing,  // a letter without a command, or a final byte that is none
+  kColours,  // colour command: `colours`
+  kMove,     // cursor move: `move` by `count`
+  kPlace,    // to `column`, `row`
 };
 
 struct alignas(32) KnownSequence {
   SequenceKey key;
   SequenceKind kind = SequenceKind::kGeneral;
-  // kColours: attribute = (attribute & attributeKept) | attributeSet, and
-  // flags = (flags & flagsKept) | flagsSet, for the iCE colours setting it
-  // was learnt under (a change of it forgets every sequence).
-  std::uint8_t attributeKept = 0;
-  std::uint8_t attributeSet = 0;
-  std::uint8_t flagsKept = 0;
-  std::uint8_t flagsSet = 0;
-  std::uint8_t count = 0;   // kCursor*
-  std::uint8_t column = 0;  // kPlace, both from 1
+  // For the iCE colours setting it was learnt under (a change of it forgets
+  // every sequence).
+  ColourChange colours;
+  CursorMove move = CursorMove::kUp;
+  std::uint8_t count = 0;
+  std::uint8_t column = 0;  // both from 1
   std::uint8_t row = 0;
 };
 

@@ -5,8 +5,8 @@
 // or where its SAUCE record (and the record's comment block) begins, so that
 // neither is interpreted; the source decides that through the spans it
 // gives, the record's place through TextBefore. Loading also stops once the
-// cursor position is greater than 64000: the art has run past the page, and
-// the rest is not read.
+// cursor position is greater than the page's limit: the art has run past
+// the page, and the rest is not read.
 
 #include <algorithm>
 #include <concepts>
@@ -15,7 +15,7 @@
 
 #include "core/end_of_text.h"
 #include "interpreter/interpreter.h"
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
 
 namespace halfblock {
 
@@ -53,13 +53,11 @@ class TextBefore {
   std::int64_t read_ = 0;
 };
 
-// Starts the interpreter on `page` (which the caller has zero-filled), with
-// iCE colours on from the start when the file's record asks for them, and
-// feeds it the text. Returns the loaded extent: the cursor position after
-// the last byte fed, unbounded (it may lie above or below the page).
+// Starts the interpreter on `page`, with iCE colours on from the start when the file's record asks
+// for them, and feeds it the text. Returns the loaded extent: the cursor position after the last
+// byte fed, unbounded (it may lie above or below the page).
 template <TextSource Source>
-std::int32_t loadArt(Interpreter& interpreter, PageBuffer& page, Source& text,
-                     bool iceColours = false) {
+std::int32_t loadArt(Interpreter& interpreter, Page& page, Source& text, bool iceColours = false) {
   interpreter.startPage(page, iceColours);
   for (auto bytes = text.text(); !bytes.empty(); bytes = text.text()) {
     const std::size_t fed = interpreter.feedBytes(bytes);
@@ -67,21 +65,6 @@ std::int32_t loadArt(Interpreter& interpreter, PageBuffer& page, Source& text,
     if (fed < bytes.size()) break;  // the art has run past the page
   }
   return interpreter.position();
-}
-
-// The loaded extent bounded to the page. A view that scrolls down only while
-// the row below the screen starts before the bounded extent
-// (viewTop + 4000 < boundedExtent) never shows a row past row 400.
-constexpr std::int32_t boundedExtent(std::int32_t loadedExtent) {
-  return std::min(loadedExtent, kPageBytes);
-}
-
-// How many page rows hold a Cell before the loaded extent (0 to 400): the
-// rows a view of the art can scroll through. An extent at column 1 of a row
-// does not count that row.
-constexpr std::int32_t rowsBeforeExtent(std::int32_t loadedExtent) {
-  const std::int32_t extent = std::clamp(loadedExtent, 0, kPageBytes);
-  return (extent + kRowBytes - 1) / kRowBytes;
 }
 
 // Text held in memory, with the same end rule as a text file.

@@ -5,17 +5,15 @@
 
 #include "core/cell.h"
 #include "core/printable_name.h"
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
 
 namespace halfblock {
 
 namespace {
 
-constexpr std::int32_t kLastTopRow = kPageRows - kScreenRows;
-
 // Rows counted from 0; a position above the page counts as row 0.
-std::int32_t rowOf(std::int32_t position) {
-  return position < 0 ? 0 : position / kRowBytes;
+std::int32_t rowOf(std::int32_t position, std::int32_t rowBytes) {
+  return position < 0 ? 0 : position / rowBytes;
 }
 
 // The rates as a sentence names them: "300, 600, ... or 115200".
@@ -59,11 +57,14 @@ std::optional<int> lineRateNamed(std::string_view word) {
   return rate;
 }
 
-std::int32_t followCursor(std::int32_t shownTop, std::int32_t position) {
-  const std::int32_t cursorRow = rowOf(position);
+std::int32_t followCursor(std::int32_t shownTop, std::int32_t position,
+                          const PageGeometry& geometry) {
+  const std::int32_t rowBytes = geometry.rowBytes();
+  const std::int32_t lastTopRow = geometry.rowLimit - kScreenRows;
+  const std::int32_t cursorRow = rowOf(position, rowBytes);
   const std::int32_t topRow =
-      std::clamp(shownTop / kRowBytes, cursorRow - (kScreenRows - 1), cursorRow);
-  return std::clamp(topRow, 0, kLastTopRow) * kRowBytes;
+      std::clamp(shownTop / rowBytes, cursorRow - (kScreenRows - 1), cursorRow);
+  return std::clamp(topRow, 0, lastTopRow) * rowBytes;
 }
 
 }  // namespace halfblock

@@ -62,8 +62,10 @@ constexpr std::int64_t frameAt(std::chrono::nanoseconds elapsed) {
 }
 
 // The byte offset of the first page row shown, given the one shown before
-// and the cursor's position: a multiple of 160 from 0 to 60000.
-std::int32_t followCursor(std::int32_t shownTop, std::int32_t position);
+// and the cursor's position: a multiple of the page's row bytes, from 0 to
+// the top of its last screen.
+std::int32_t followCursor(std::int32_t shownTop, std::int32_t position,
+                          const PageGeometry& geometry);
 
 // The text of a file fed to the interpreter a portion at a time, with the
 // load loop's stop rule: the text's end, or a cursor past the page.
@@ -85,8 +87,9 @@ class PacedFeed {
     }
   }
   void feedRest() { feedUntil(std::numeric_limits<std::int64_t>::max()); }
-  bool finished() { return interpreter_.position() > kPageBytes || text_.text().empty(); }
+  bool finished() { return interpreter_.pastPage() || text_.text().empty(); }
   std::int32_t position() const { return interpreter_.position(); }
+  const PageGeometry& geometry() const { return interpreter_.pageGeometry(); }
 
  private:
   Interpreter& interpreter_;
@@ -110,7 +113,7 @@ PlaybackResult playAtRate(Timer& timer, Feed& feed, int lineRate, ShowFrame&& sh
   for (std::int64_t frame = 1;;) {
     timer.sleepUntil(start + frame * kFramePeriod);
     feed.feedUntil(bytesDueBy(lineRate, frame));
-    result.shownTop = followCursor(result.shownTop, feed.position());
+    result.shownTop = followCursor(result.shownTop, feed.position(), feed.geometry());
     if (!showFrame(result.shownTop)) {
       result.end = PlaybackEnd::kStopped;
       return result;

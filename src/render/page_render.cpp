@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "core/cp437.h"
@@ -13,20 +14,27 @@ namespace {
 
 constexpr const char* kReset = "\x1b[0m";
 
-bool cellEmpty(const PageBuffer& page, std::int32_t offset) {
-  return page[offset] == 0 && page[offset + 1] == 0;
+// The byte offset of a column's Cell within its row.
+constexpr std::size_t cellInRow(std::int32_t column) {
+  return static_cast<std::size_t>(column - 1) * kCellBytes;
+}
+
+bool cellEmpty(std::span<const std::uint8_t> cells, std::int32_t column) {
+  return cells[cellInRow(column)] == 0 && cells[cellInRow(column) + 1] == 0;
 }
 
 // Columns of a row up to its last non-empty cell (0 when the row is empty).
-std::int32_t usedColumns(const PageBuffer& page, std::int32_t row) {
-  for (std::int32_t column = kScreenColumns; column > 0; --column) {
-    if (!cellEmpty(page, cellOffset(column, row))) return column;
+std::int32_t usedColumns(const Page& page, std::int32_t row) {
+  const std::span<const std::uint8_t> cells = page.row(row);
+  for (std::int32_t column = page.geometry().columns; column > 0; --column) {
+    if (!cellEmpty(cells, column)) return column;
   }
   return 0;
 }
 
-std::int32_t lowestUsedRow(const PageBuffer& page) {
-  for (std::int32_t row = kPageRows; row > 0; --row) {
+// Rows the page does not hold yet are empty.
+std::int32_t lowestUsedRow(const Page& page) {
+  for (std::int32_t row = page.heldBytes() / page.rowBytes(); row > 0; --row) {
     if (usedColumns(page, row) > 0) return row;
   }
   return 0;
@@ -46,25 +54,25 @@ void appendRendition(std::string& out, TextAttribute attribute, const Vga& vga, 
   out += 'm';
 }
 
-void appendColourRow(std::string& out, const PageBuffer& page, std::int32_t row, const Vga& vga,
+void appendColourRow(std::string& out, const Page& page, std::int32_t row, const Vga& vga,
                      ColourMode mode) {
   const std::int32_t columns = usedColumns(page, row);
+  const std::span<const std::uint8_t> cells = page.row(row);
   for (std::int32_t column = 1; column <= columns; ++column) {
-    const std::int32_t offset = cellOffset(column, row);
+    const std::size_t offset = cellInRow(column);
     // Every line starts from the reset, so its first cell always sets colours.
-    if (column == 1 || page[offset + 1] != page[offset - 1]) {
-      appendRendition(out, page[offset + 1], vga, mode);
+    if (column == 1 || cells[offset + 1] != cells[offset - 1]) {
+      appendRendition(out, cells[offset + 1], vga, mode);
     }
-    appendCp437AsUtf8(out, page[offset]);
+    appendCp437AsUtf8(out, cells[offset]);
   }
   if (columns > 0) out += kReset;
   out += '\n';
 }
 
-// Cell dump lines: 80 cells of four digits, a blank between two, a newline.
+// Cell dump lines: W cells of four digits, a blank between two, a newline.
 constexpr std::size_t kHexDigitsPerCell = 4;
-constexpr std::size_t kDumpLineBytes = kScreenColumns * (kHexDigitsPerCell + 1);
-constexpr std::size_t kDumpBytes = kPageRows * kDumpLineBytes;
+constexpr std::size_t kDumpBytesPerCell = kHexDigitsPerCell + 1;
 
 // The two upper-case hex digits of every byte value, so a cell costs two
 // copies rather than a formatted print.
@@ -89,16 +97,16 @@ char* appendHexByte(char* next, std::uint8_t value) {
 
 }  // namespace
 
-std::int32_t lastRowReached(const PageBuffer& page, std::int32_t loadedExtent) {
-  return std::max(rowsBeforeExtent(loadedExtent), lowestUsedRow(page));
+std::int32_t lastRowReached(const Page& page, std::int32_t loadedExtent) {
+  return std::max(page.rowsBefore(loadedExtent), lowestUsedRow(page));
 }
 
-std::string renderColourText(const PageBuffer& page, std::int32_t loadedExtent, const Vga& vga,
+std::string renderColourText(const Page& page, std::int32_t loadedExtent, const Vga& vga,
                              ColourMode mode) {
   return renderColourRows(page, 1, lastRowReached(page, loadedExtent), vga, mode);
 }
 
-std::string renderColourRows(const PageBuffer& page, std::int32_t firstRow, std::int32_t lastRow,
+std::string renderColourRows(const Page& page, std::int32_t firstRow, std::int32_t lastRow,
                              const Vga& vga, ColourMode mode) {
   std::string out;
   for (std::int32_t row = firstRow; row <= lastRow; ++row)
@@ -106,17 +114,20 @@ std::string renderColourRows(const PageBuffer& page, std::int32_t firstRow, std:
   return out;
 }
 
-std::string renderCellDump(const PageBuffer& page, std::int32_t loadedExtent) {
+std::string renderCellDump(const Page& page, std::int32_t loadedExtent) {
   std::string out = "extent " + std::to_string(loadedExtent) + '\n';
   const std::size_t header = out.size();
-  out.resize(header + kDumpBytes);
+  const PageGeometry& geometry = page.geometry();
+  out.resize(header + static_cast<std::size_t>(geometry.rowLimit) *
+                          static_cast<std::size_t>(geometry.columns) * kDumpBytesPerCell);
   char* next = out.data() + header;
-  for (std::int32_t row = 1; row <= kPageRows; ++row) {
-    for (std::int32_t column = 1; column <= kScreenColumns; ++column) {
-      const std::int32_t offset = cellOffset(column, row);
+  for (std::int32_t row = 1; row <= geometry.rowLimit; ++row) {
+    const std::span<const std::uint8_t> cells = page.row(row);
+    for (std::int32_t column = 1; column <= geometry.columns; ++column) {
+      const std::size_t offset = cellInRow(column);
       if (column > 1) *next++ = ' ';
-      next = appendHexByte(next, page[offset]);
-      next = appendHexByte(next, page[offset + 1]);
+      next = appendHexByte(next, cells[offset]);
+      next = appendHexByte(next, cells[offset + 1]);
     }
     *next++ = '\n';
   }

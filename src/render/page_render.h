@@ -12,33 +12,33 @@
 // stands.
 //
 // Cell dump: "extent N" (the loaded extent as the load loop returned it),
-// then all 400 rows, 80 cells a line, each four upper-case hex digits
+// then every row up to the page's row limit, W cells a line, each four upper-case hex digits
 // (character byte, attribute byte), separated by single blanks.
 
 #include <cstdint>
 #include <string>
 
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
 #include "platform/host/terminal_colour.h"
 #include "platform/vga/vga.h"
 
 namespace halfblock {
 
-// The last row (0 to 400) that the art reached: the last row a view of the
+// The last row (0 to R) that the art reached: the last row a view of the
 // loaded extent scrolls to, or the lowest row holding a non-empty cell,
 // whichever lies further down.
-std::int32_t lastRowReached(const PageBuffer& page, std::int32_t loadedExtent);
+std::int32_t lastRowReached(const Page& page, std::int32_t loadedExtent);
 
 // The colours go out in the form the mode names: 24-bit, or the nearest of
 // xterm's fixed colours, or the nearest of the 16 ANSI colours.
-std::string renderColourText(const PageBuffer& page, std::int32_t loadedExtent, const Vga& vga,
+std::string renderColourText(const Page& page, std::int32_t loadedExtent, const Vga& vga,
                              ColourMode mode = ColourMode::kTrueColour);
 
 // Rows firstRow to lastRow (1-based) in the colour-text form; none when
 // lastRow is above firstRow.
-std::string renderColourRows(const PageBuffer& page, std::int32_t firstRow, std::int32_t lastRow,
+std::string renderColourRows(const Page& page, std::int32_t firstRow, std::int32_t lastRow,
                              const Vga& vga, ColourMode mode);
 
-std::string renderCellDump(const PageBuffer& page, std::int32_t loadedExtent);
+std::string renderCellDump(const Page& page, std::int32_t loadedExtent);
 
 }  // namespace halfblock

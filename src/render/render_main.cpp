@@ -125,7 +125,7 @@ void reportFailure(std::string_view what, const std::error_code& error) {
 
 struct LoadedArt {
   Vga vga;
-  std::unique_ptr<PageBuffer> page;
+  std::optional<Page> page;
   std::int32_t extent = 0;
 };
 
@@ -137,7 +137,7 @@ void loadFile(const std::string& path, LoadedArt& art) {
   interpreter.resetInterpreter();
   ArtFile file(path);
   const TextLayout layout = file.textLayout();
-  art.page = allocatePageBuffer();
+  art.page = Page::allocate(PageGeometry{});
   if (!art.page) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   TextBefore text(file, layout.textEnd);
   art.extent = loadArt(interpreter, *art.page, text, layout.iceColours);

@@ -21,19 +21,20 @@ namespace {
 
 // Puts the page's rows from shownTop on the screen, the cursor on the cell
 // the next byte goes to, as a terminal's would be.
-void showRows(Console& console, Vga& vga, const Interpreter& interpreter, const PageBuffer& page,
+void showRows(Console& console, Vga& vga, const Interpreter& interpreter, const Page& page,
               std::int32_t shownTop) {
   if (interpreter.iceColoursAsked()) vga.setBlinkEnabled(false);
-  console.copyToVideo(0, std::span(page).subspan(shownTop, kScreenBytes));
+  const std::int32_t rowBytes = page.rowBytes();
+  page.copyScreen(shownTop / rowBytes + 1, kFirstColumn, console.videoMemory());
   const std::int32_t onScreen = interpreter.position() - shownTop;
-  console.setCursor(onScreen % kRowBytes / kCellBytes + 1, onScreen / kRowBytes + 1);
+  console.setCursor(onScreen % rowBytes / kCellBytes + 1, onScreen / rowBytes + 1);
 }
 
 // The rows from shownTop down to the last one the art reached, at most a
 // screenful.
-std::string shownRowsText(const PageBuffer& page, std::int32_t shownTop, std::int32_t position,
+std::string shownRowsText(const Page& page, std::int32_t shownTop, std::int32_t position,
                           const Vga& vga, ColourMode colours) {
-  const std::int32_t firstRow = shownTop / kRowBytes + 1;
+  const std::int32_t firstRow = shownTop / page.rowBytes() + 1;
   const std::int32_t lastRow = std::min(firstRow + kScreenRows - 1, lastRowReached(page, position));
   return renderColourRows(page, firstRow, lastRow, vga, colours);
 }
@@ -56,7 +57,7 @@ std::optional<std::string> playbackRefusal() {
 PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode colours) {
   ArtFile file(path);
   const TextLayout layout = file.textLayout();
-  const std::unique_ptr<PageBuffer> page = allocatePageBuffer();
+  std::optional<Page> page = Page::allocate(PageGeometry{});
   if (!page) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   TextBefore text(file, layout.textEnd);
 
@@ -80,7 +81,7 @@ PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode c
       picture.interrupted = host.breakRequested();
       if (!picture.interrupted) {
         feed.feedRest();
-        shownTop = followCursor(shownTop, feed.position());
+        shownTop = followCursor(shownTop, feed.position(), feed.geometry());
         showRows(console, vga, interpreter, *page, shownTop);
       }
     }

@@ -9,14 +9,10 @@ namespace {
 constexpr int kToneHz = 2600;
 constexpr int kToneMs = 10;
 
-std::int16_t to16(int v) {
-  return static_cast<std::int16_t>(v);
-}
-
 // Only a .. z become capitals; every other byte, including the 0 of an
 // extended key, stays as it is.
 std::uint8_t upperCased(KeyCode key) {
-  const auto c = static_cast<std::uint8_t>(key & 0xFF);
+  const std::uint8_t c = characterOf(key);
   return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
@@ -38,8 +34,7 @@ CatalogueIndex Selector::runSelector(bool reset) {
 
 void Selector::highlightEntry(CatalogueIndex a) {
   const Move move = showEntry(a);
-  const std::int16_t row = to16(move.row);
-  state_ = {to16(move.first + kPageStep), row, a, row, a};
+  state_ = {move.first + kPageStep, move.row, a, move.row, a};
 }
 
 // The old highlight goes back to white only when the highlight moved to
@@ -95,11 +90,11 @@ void Selector::actOn(KeyCode key, bool& previousRowMarked) {
 
 void Selector::apply(const Move& move, bool& previousRowMarked) {
   if (move.draw) {
-    state_.pageAnchor = to16(move.first);
+    state_.pageAnchor = move.first;
     drawPage(state_.pageAnchor);
   }
-  state_.selection = to16(move.selection);
-  state_.cursorRow = to16(move.row);
+  state_.selection = move.selection;
+  state_.cursorRow = move.row;
   if (move.clearsMark) previousRowMarked = false;
 }
 
@@ -161,37 +156,36 @@ CatalogueIndex Selector::findByInitial(std::uint8_t c) const {
   const int files = catalogue_.fileCount();
   for (int i = 1; i <= files; ++i) {
     const auto& name = catalogue_.fileEntry(i).name;
-    if (!name.empty() && name[0] == c) return to16(i);
+    if (!name.empty() && name[0] == c) return i;
   }
   return 0;
 }
 
-void Selector::drawPage(std::int16_t& anchor) {
+void Selector::drawPage(std::int32_t& anchor) {
   int pageFirst = anchor;
   if (pageFirst + kPageStep > entries()) pageFirst = lastFirst();
-  anchor = to16(pageFirst + kPageStep);
+  anchor = pageFirst + kPageStep;
   for (int row = 1; row <= kListRows; ++row) writeRow(row, pageFirst + row - 1);
 }
 
 void Selector::showInfo(CatalogueIndex a) {
   console_.setForeground(kHighlightColour);
-  // Indices past the FileTable (directories of a very full catalogue) have
-  // no slot to read; they show blank fields like every other directory.
-  if (a < 1 || a > kFileSlots) {
+  // Drives, directories and indices outside the list show blank fields.
+  if (a < 1 || a > catalogue_.fileCount()) {
     writeField(kAuthorField, blankText(kAuthorField.width).view());
     writeField(kTitleField, blankText(kTitleField.width).view());
     writeField(kGroupField, blankText(kGroupField.width).view());
     return;
   }
-  const FileEntry& entry = catalogue_.fileEntry(a);
+  const FileEntry& entry = catalogue_.metadataOf(a, disk_);
   writeField(kAuthorField, entry.author.view());
   writeField(kTitleField, entry.title.view());
   writeField(kGroupField, entry.group.view());
 }
 
 void Selector::writeRow(int listRow, int a) {
-  DisplayText text = entryName(to16(a));
-  text.append(blankText(to16(kListWidth - static_cast<int>(text.size()))).view());
+  DisplayText text = entryName(a);
+  text.append(blankText(static_cast<std::int16_t>(kListWidth - text.size())).view());
   console_.setCursor(1, listRow + kListScreenOffset);
   console_.writeText(text.view());
 }

@@ -52,19 +52,21 @@ inline constexpr InfoField kGroupField{9, 23, static_cast<int>(kGroupChars)};
 
 // What the selector keeps from one pick to the next.
 struct SelectorState {
-  std::int16_t pageAnchor = 0;         // see above
-  std::int16_t cursorRow = 0;          // list row of the highlight, 1 .. 11
-  std::int16_t selection = 0;          // CatalogueIndex of the highlighted entry
-  std::int16_t previousRow = 0;        // cursorRow when the highlight was last drawn
-  std::int16_t previousSelection = 0;  // selection when the highlight was last drawn
+  std::int32_t pageAnchor = 0;         // see above
+  std::int32_t cursorRow = 0;          // list row of the highlight, 1 .. 11
+  std::int32_t selection = 0;          // CatalogueIndex of the highlighted entry
+  std::int32_t previousRow = 0;        // cursorRow when the highlight was last drawn
+  std::int32_t previousSelection = 0;  // selection when the highlight was last drawn
 };
 
 // Lives for the whole run, like the catalogue it reads; the catalogue may be
 // rebuilt in place between calls (then call runSelector with reset true).
+// The info box reads a file's record from the disk the first time it shows
+// the file.
 class Selector {
  public:
-  Selector(Console& console, const Catalogue& catalogue)
-      : console_(console), catalogue_(catalogue) {}
+  Selector(Console& console, Catalogue& catalogue, Disk& disk)
+      : console_(console), catalogue_(catalogue), disk_(disk) {}
 
   // The shell steps state().pageAnchor back by 10 before a call with reset
   // false, after repainting the SelectorScreen in white on black.
@@ -86,7 +88,7 @@ class Selector {
   // Draws the 11 list rows from entry anchor on, in the current colours,
   // keeping the page within the catalogue; leaves anchor at the bottom row's
   // index (first + 10).
-  void drawPage(std::int16_t& anchor);
+  void drawPage(std::int32_t& anchor);
 
   // The author, title and group of entry a in dark grey; blank fields for an
   // entry without a file slot. Leaves the foreground at 8.
@@ -122,7 +124,8 @@ class Selector {
   int lastFirst() const;
 
   Console& console_;
-  const Catalogue& catalogue_;
+  Catalogue& catalogue_;
+  Disk& disk_;
   SelectorState state_{};
 };
 

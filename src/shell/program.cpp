@@ -20,7 +20,7 @@ Program::Program(Vga& vga, Host& host, Disk& disk, std::optional<int> lineRate)
       palettePorts_(vgaPorts_),
       fader_(palettePorts_),
       interpreter_(console_),
-      selector_(console_, catalogue_),
+      selector_(console_, catalogue_, disk_),
       viewer_(console_, disk_, interpreter_, catalogue_, lineRate) {}
 
 int Program::run() {
@@ -91,8 +91,7 @@ void Program::mainLoop() {
     console_.copyToVideo(0, kSelectorScreen);
     // Drawing a page leaves the anchor on its bottom row; stepping back by
     // kPageStep brings back the page last shown.
-    selector_.state().pageAnchor =
-        static_cast<std::int16_t>(selector_.state().pageAnchor - kPageStep);
+    selector_.state().pageAnchor -= kPageStep;
     whiteOnBlack();  // whatever colours the last view left behind
     if (rescan_) buildCatalogue();
     selectorResult_ = selector_.runSelector(rescan_);

@@ -63,7 +63,7 @@ struct PlayedView {
 // fill. Any key stops playback; Esc leaves, another key loads the rest at
 // full speed and the view starts at row 1.
 template <TextSource Source>
-PlayedView playIntoPage(Console& console, Interpreter& interpreter, PageBuffer& page, Source& text,
+PlayedView playIntoPage(Console& console, Interpreter& interpreter, Page& page, Source& text,
                         bool iceColours, int lineRate,
                         std::optional<BrightBackgrounds>& brightBackgrounds) {
   interpreter.startPage(page, iceColours);
@@ -71,7 +71,7 @@ PlayedView playIntoPage(Console& console, Interpreter& interpreter, PageBuffer& 
   const PlaybackResult played = playAtRate(console, feed, lineRate, [&](std::int32_t shownTop) {
     // Bright backgrounds from the moment the file asks for them.
     if (interpreter.iceColoursAsked() && !brightBackgrounds) brightBackgrounds.emplace(console);
-    console.copyToVideo(0, std::span(page).subspan(shownTop, kScreenBytes));
+    page.copyScreen(shownTop / page.rowBytes() + 1, kFirstColumn, console.videoMemory());
     return !console.keyPressed();
   });
   PlayedView view{false, played.shownTop, 0};
@@ -99,7 +99,7 @@ KeyCode Viewer::showFile(CatalogueIndex index, std::optional<int> lineRate) {
   const TextLayout layout = disk_.textLayout(file);
   disk_.checkIo();
 
-  const std::unique_ptr<PageBuffer> page = allocatePageBuffer();
+  std::optional<Page> page = Page::allocate(PageGeometry{});
   if (!page) throw runtimeError(kOutOfMemoryStatus, error_location::kPageBufferRequest);
 
   console_.showScreen();  // the cleared screen stays up while a large file loads
@@ -116,12 +116,13 @@ KeyCode Viewer::showFile(CatalogueIndex index, std::optional<int> lineRate) {
       return keys::kEsc;
     }
     view.viewTop = played.viewTop;
-    view.loadedExtent = boundedExtent(played.loadedExtent);
+    view.loadedExtent = page->boundedExtent(played.loadedExtent);
   } else {
-    view.loadedExtent = boundedExtent(loadArt(interpreter_, *page, text, layout.iceColours));
+    view.loadedExtent = page->boundedExtent(loadArt(interpreter_, *page, text, layout.iceColours));
   }
   if (interpreter_.iceColoursAsked() && !brightBackgrounds) brightBackgrounds.emplace(console_);
-  console_.copyToVideo(0, std::span(view.page).subspan(view.viewTop, kScreenBytes));
+  view.page.copyScreen(view.viewTop / view.page.rowBytes() + 1, kFirstColumn,
+                       console_.videoMemory());
   disk_.closeFile(file);
   disk_.checkIo();
 
@@ -131,7 +132,7 @@ KeyCode Viewer::showFile(CatalogueIndex index, std::optional<int> lineRate) {
 KeyCode Viewer::scrollUntilEsc(View& view) {
   for (KeyCode key = console_.readKeyCode(); key != keys::kEsc; key = console_.readKeyCode()) {
     if (key == kReplayKey) return key;
-    if (view.loadedExtent <= kScrollableExtent) continue;
+    if (view.loadedExtent <= kRowsBeforeScrolling * view.page.rowBytes()) continue;
     switch (key) {
       case keys::kDown:
         if (canMoveDown(view)) downStep(view);
@@ -153,24 +154,24 @@ KeyCode Viewer::scrollUntilEsc(View& view) {
 }
 
 bool Viewer::canMoveDown(const View& view) const {
-  return view.viewTop + kScreenBytes < view.loadedExtent;
+  return view.viewTop + kScreenRows * view.page.rowBytes() < view.loadedExtent;
 }
 
 bool Viewer::canMoveUp(const View& view) const {
-  return view.viewTop >= kRowBytes;
+  return view.viewTop >= view.page.rowBytes();
 }
 
 void Viewer::downStep(View& view) {
   console_.scrollScreenUp();
-  view.viewTop += kRowBytes;
-  const auto row = std::span(view.page).subspan(view.viewTop + kLastRowOffset, kRowBytes);
-  console_.copyToVideo(kLastRowOffset, row);
+  view.viewTop += view.page.rowBytes();
+  const std::int32_t bottomRow = view.viewTop / view.page.rowBytes() + kScreenRows;
+  console_.copyToVideo(kLastRowOffset, view.page.screenRow(bottomRow));
 }
 
 void Viewer::upStep(View& view) {
   console_.scrollScreenDown();
-  view.viewTop -= kRowBytes;
-  console_.copyToVideo(0, std::span(view.page).subspan(view.viewTop, kRowBytes));
+  view.viewTop -= view.page.rowBytes();
+  console_.copyToVideo(0, view.page.screenRow(view.viewTop / view.page.rowBytes() + 1));
 }
 
 void Viewer::pageDown(View& view) {

@@ -25,7 +25,7 @@
 #include "catalogue/catalogue.h"
 #include "core/key_code.h"
 #include "interpreter/interpreter.h"
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
 #include "platform/console/console.h"
 #include "platform/disk/disk.h"
 
@@ -34,7 +34,7 @@ namespace halfblock {
 inline constexpr int kPageStepRows = 25;
 inline constexpr int kPageStepPauseMs = 10;
 // Scrolling needs art that reaches screen row 25 or beyond.
-inline constexpr std::int32_t kScrollableExtent = kLastRowOffset;
+inline constexpr std::int32_t kRowsBeforeScrolling = kScreenRows - 1;
 inline constexpr KeyCode kReplayKey = 'p';
 
 class Viewer {
@@ -55,7 +55,7 @@ class Viewer {
 
  private:
   struct View {
-    const PageBuffer& page;
+    const Page& page;
     std::int32_t loadedExtent = 0;
     std::int32_t viewTop = 0;
   };

@@ -58,7 +58,10 @@ class CatalogueOnDisk : public ::testing::Test {
     tree_.file("c" / path, bytes);
   }
 
-  void build(Disk& disk) { catalogue.buildCatalogue(disk); }
+  void build(Disk& disk) {
+    catalogue.buildCatalogue(disk);
+    disk_ = &disk;
+  }
 
   // Every entry in CatalogueIndex order, as "file NAME", "drive A:" or
   // "dir NAME", following the numbering files, drives, directories.
@@ -86,9 +89,10 @@ class CatalogueOnDisk : public ::testing::Test {
     return names;
   }
 
-  const FileEntry* findFile(std::string_view name) const {
+  // The file named, with its record read from the disk of the last build.
+  const FileEntry* findFile(std::string_view name) {
     for (int k = 1; k <= catalogue.fileCount(); ++k) {
-      if (catalogue.fileEntry(k).name == name) return &catalogue.fileEntry(k);
+      if (catalogue.fileEntry(k).name == name) return &catalogue.metadataOf(k, *disk_);
     }
     return nullptr;
   }
@@ -97,6 +101,7 @@ class CatalogueOnDisk : public ::testing::Test {
 
  private:
   TempTree tree_;
+  Disk* disk_ = nullptr;
 };
 
 }  // namespace halfblock::testing_support

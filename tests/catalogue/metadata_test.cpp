@@ -97,11 +97,6 @@ TEST_F(CatalogueOnDisk, RecordFieldsAreTakenOnlyFromAWholeRecordWithTheId) {
   build(disk);
 
   for (const RecordCase& c : kRecordCases) expectFields(findFile(c.file), c.expected, c.name);
-  for (int k = catalogue.fileCount() + 1; k <= kFileSlots; ++k) {
-    ASSERT_EQ(fieldsOf(catalogue.fileEntry(k)).author, kBlank.author) << "entry " << k;
-    ASSERT_EQ(fieldsOf(catalogue.fileEntry(k)).title, kBlank.title) << "entry " << k;
-    ASSERT_EQ(fieldsOf(catalogue.fileEntry(k)).group, kBlank.group) << "entry " << k;
-  }
 }
 
 TEST_F(CatalogueOnDisk, AShortFileRightBehindARecordStaysBlank) {
@@ -113,53 +108,31 @@ TEST_F(CatalogueOnDisk, AShortFileRightBehindARecordStaysBlank) {
   build(disk);
 
   ASSERT_EQ(fileNames(), (std::vector<std::string>{"A.ANS", "B.ANS", "C.ANS"}));
-  expectFields(&catalogue.fileEntry(1),
-               {padded("Alpha", 20), padded("First", 21), padded("One", 20)}, "A.ANS");
-  expectFields(&catalogue.fileEntry(2), kBlank, "B.ANS");
-  expectFields(&catalogue.fileEntry(3),
-               {padded("Gamma", 20), padded("Third", 21), padded("Three", 20)}, "C.ANS");
+  expectFields(findFile("A.ANS"), {padded("Alpha", 20), padded("First", 21), padded("One", 20)},
+               "A.ANS");
+  expectFields(findFile("B.ANS"), kBlank, "B.ANS");
+  expectFields(findFile("C.ANS"), {padded("Gamma", 20), padded("Third", 21), padded("Three", 20)},
+               "C.ANS");
 }
 
-TEST_F(CatalogueOnDisk, ADirectoryWithoutFilesIsBuiltWithBlankEntries) {
-  makeDirectory("ART/ONE");
-  makeDirectory("ART/TWO");
-  Disk disk = diskIn("ART");
-
-  build(disk);
-
-  EXPECT_EQ(catalogue.fileCount(), 0);
-  for (int k = 1; k <= kFileSlots; ++k) {
-    ASSERT_EQ(fieldsOf(catalogue.fileEntry(k)).author, kBlank.author) << "entry " << k;
+// The build opens no file: a record is read the first time it is asked
+// for, and what was read then is kept while the catalogue stands.
+TEST_F(CatalogueOnDisk, ARecordIsReadWhenFirstAskedForAndKept) {
+  for (const char* name : {"R1.ANS", "R2.ANS"}) {
+    writeFile(name, kArt + sauceRecord({"Before", name, "G"}));
   }
-}
-
-// Only FileTable entries 1 to fileCount are files: entries behind them are
-// never opened, even when they name files with records.
-TEST_F(CatalogueOnDisk, OnlyTheFileEntriesAreRead) {
-  struct Row {
-    int files;
-    std::vector<bool> read;
-  };
-  const std::vector<Row> rows = {
-      {0, {false, false, false}}, {1, {true, false, false}}, {3, {true, true, true}}};
-  const std::vector<std::string> names = {"R1.ANS", "R2.ANS", "R3.ANS"};
-  for (const std::string& name : names) writeFile(name, kArt + sauceRecord({"T", name, "G"}));
   Disk disk = diskIn();
+  build(disk);
+  writeFile("R1.ANS", kArt + sauceRecord({"Later", "R1.ANS", "G"}));
+  writeFile("R2.ANS", kArt + sauceRecord({"Later", "R2.ANS", "G"}));
 
-  const int entries = static_cast<int>(names.size());
-  for (const Row& row : rows) {
-    catalogue.resetCatalogue();
-    for (int k = 1; k <= entries; ++k) catalogue.fileEntry(k).name.assign(names[k - 1]);
-    catalogue.entryCount = static_cast<std::int16_t>(entries);
-    catalogue.driveCount = static_cast<std::int16_t>(entries - row.files);
+  const FileEntry& first = catalogue.metadataOf(1, disk);
+  ASSERT_EQ(first.title, padded("Later", 21)) << "the record was read during the build";
+  writeFile("R1.ANS", kArt + sauceRecord({"Again", "R1.ANS", "G"}));
 
-    catalogue.readMetadata(disk);
-
-    for (int k = 1; k <= entries; ++k) {
-      const std::string expected = row.read[k - 1] ? padded(names[k - 1], 20) : blanks(20);
-      EXPECT_EQ(catalogue.fileEntry(k).author, expected) << row.files << " files, entry " << k;
-    }
-  }
+  EXPECT_EQ(catalogue.metadataOf(1, disk).title, padded("Later", 21));
+  EXPECT_EQ(catalogue.fileEntry(2).title, kBlank.title) << "entry 2 was read unasked";
+  EXPECT_FALSE(catalogue.fileEntry(2).metadataRead);
 }
 
 TEST_F(CatalogueOnDisk, AFileRemovedAfterTheScanIsReadAsWithoutRecord) {
@@ -167,13 +140,8 @@ TEST_F(CatalogueOnDisk, AFileRemovedAfterTheScanIsReadAsWithoutRecord) {
     writeFile(name, kArt + sauceRecord({"T", name, "G"}));
   }
   Disk disk = diskIn();
-  catalogue.resetCatalogue();
-  catalogue.scanDirectory(disk);
-  catalogue.sortFiles();
-  catalogue.sortDirectories();
+  build(disk);
   fs::remove(driveC() / "GONE.ANS");
-
-  catalogue.readMetadata(disk);
 
   expectFields(findFile("A.ANS"), {padded("A.ANS", 20), padded("T", 21), padded("G", 20)}, "A.ANS");
   expectFields(findFile("GONE.ANS"), kBlank, "GONE.ANS");
@@ -194,7 +162,7 @@ class UnreadableFile : public CatalogueOnDisk {
       Disk disk = diskIn();
       build(disk);
       for (int k = 1; k <= catalogue.fileCount(); ++k) {
-        const FileEntry& entry = catalogue.fileEntry(k);
+        const FileEntry& entry = catalogue.metadataOf(k, disk);
         report += std::string(entry.name.view()) + "=" + std::string(entry.author.view()) + "\n";
       }
     } catch (const ProgramExit& exit) {

@@ -34,21 +34,19 @@ std::vector<std::string> joined(std::vector<std::string> files, std::vector<std:
   return all;
 }
 
-// What every build leaves: counters that add up, drive entries marked, and
-// the slots behind the entries as the reset left them.
+// What every build leaves: counters that add up to the tables, drive
+// entries marked, and no record read yet.
 void expectTablesInShape(const Catalogue& catalogue) {
   EXPECT_EQ(catalogue.driveCount, kDrivesMapped);
   const int tableEntries = catalogue.entryCount - catalogue.dirCount;
+  EXPECT_EQ(catalogue.fileTable.size(), static_cast<std::size_t>(tableEntries));
+  EXPECT_EQ(catalogue.dirTable.size(), static_cast<std::size_t>(catalogue.dirCount));
+  for (int k = 1; k <= catalogue.fileCount(); ++k) {
+    ASSERT_FALSE(catalogue.fileEntry(k).metadataRead) << "entry " << k;
+    ASSERT_EQ(catalogue.fileEntry(k).author, blanks(20)) << "entry " << k;
+  }
   for (int k = catalogue.fileCount() + 1; k <= tableEntries; ++k) {
     EXPECT_EQ(catalogue.fileEntry(k).attribute, kDriveEntryAttribute) << "entry " << k;
-  }
-  for (int k = tableEntries + 1; k <= kFileSlots; ++k) {
-    const FileEntry& entry = catalogue.fileEntry(k);
-    ASSERT_EQ(entry.name, blanks(12)) << "entry " << k;
-    ASSERT_EQ(entry.author, blanks(20)) << "entry " << k;
-  }
-  for (int k = catalogue.dirCount + 1; k <= kDirSlots; ++k) {
-    ASSERT_TRUE(catalogue.dirEntry(k).name.empty()) << "directory " << k;
   }
 }
 
@@ -147,104 +145,55 @@ TEST_F(CatalogueOnDisk, TheStartingDriveIsSearchedAndCurrentAgain) {
   EXPECT_EQ(disk.currentDrive(), kDriveD);
 }
 
-TEST_F(CatalogueOnDisk, ResetBlanksEveryEntryAndKeepsAttributes) {
+TEST_F(CatalogueOnDisk, ResetEmptiesTheTables) {
   writeFile("ART/A.ANS", testing_support::sauceRecord({"Title", "Author", "Group"}));
   makeDirectory("ART/SUB");
   Disk disk = diskIn("ART");
   build(disk);
-  ASSERT_EQ(catalogue.fileEntry(1).author, testing_support::padded("Author", 20));
-  const std::uint8_t fileAttribute = catalogue.fileEntry(1).attribute;
+  ASSERT_EQ(findFile("A.ANS")->author, testing_support::padded("Author", 20));
 
   catalogue.resetCatalogue();
 
   EXPECT_EQ(catalogue.entryCount, 0);
   EXPECT_EQ(catalogue.driveCount, 0);
   EXPECT_EQ(catalogue.dirCount, 0);
-  for (int k = 1; k <= kFileSlots; ++k) {
-    const FileEntry& entry = catalogue.fileEntry(k);
-    ASSERT_EQ(entry.name, blanks(12)) << "entry " << k;
-    ASSERT_EQ(entry.author, blanks(20)) << "entry " << k;
-    ASSERT_EQ(entry.title, blanks(21)) << "entry " << k;
-    ASSERT_EQ(entry.group, blanks(20)) << "entry " << k;
-  }
-  for (int k = 1; k <= kDirSlots; ++k) ASSERT_TRUE(catalogue.dirEntry(k).name.empty());
-  EXPECT_EQ(catalogue.fileEntry(1).attribute, fileAttribute);
-  EXPECT_EQ(catalogue.fileEntry(2).attribute, kDriveEntryAttribute);
-}
-
-// The entries the directory search reports, in its order, up to and
-// including the files-th file.
-struct SearchPrefix {
-  std::vector<std::string> files;
-  std::vector<std::string> directories;
-};
-
-SearchPrefix searchUpTo(Disk& disk, std::size_t files) {
-  SearchPrefix prefix;
-  SearchResult result;
-  int status = disk.findFirst("*.*", file_attribute::kAnyEntry, result);
-  while (status == io_status::kOk && prefix.files.size() < files) {
-    auto& list =
-        (result.attribute & file_attribute::kDirectory) ? prefix.directories : prefix.files;
-    list.emplace_back(result.name.view());
-    status = disk.findNext(result);
-  }
-  return prefix;
+  EXPECT_TRUE(catalogue.fileTable.empty());
+  EXPECT_TRUE(catalogue.dirTable.empty());
 }
 
 std::string numberedName(const char* stem, int n) {
   char name[16];
-  std::snprintf(name, sizeof name, "%s%03d", stem, n);
+  std::snprintf(name, sizeof name, "%s%04d", stem, n);
   return name;
 }
 
-TEST_F(CatalogueOnDisk, FilesBeyondTheTableKeepRoomForEveryDrive) {
-  constexpr int kFilesWritten = 600;
-  constexpr int kFilesKept = kFileSlots - kDrivesMapped;
-  for (int n = 0; n < kFilesWritten; ++n) writeFile(numberedName("F", n) + ".ANS", "x");
-  // By name, the search reports ADIR before the files and the Z directories
-  // after them.
-  for (const char* d : {"ADIR", "ZDIR1", "ZDIR2"}) makeDirectory(d);
-  Disk disk = diskIn();
-  const SearchPrefix reported = searchUpTo(disk, kFilesKept);
-  ASSERT_EQ(reported.files.size(), static_cast<std::size_t>(kFilesKept));
-  ASSERT_LT(reported.directories.size(), 3u) << "the case needs a directory after the limit";
+// However many there are, every file and directory the search reports is
+// listed, in name order, with the drives between them.
+TEST_F(CatalogueOnDisk, EveryFileAndDirectoryIsListed) {
+  constexpr int kFiles = 2000;
+  constexpr int kDirectories = 200;
+  std::vector<std::string> files;
+  std::vector<std::string> directories = {".", ".."};
+  for (int n = 0; n < kFiles; ++n) files.push_back(numberedName("F", n) + ".ANS");
+  for (int n = 0; n < kDirectories; ++n) {
+    makeDirectory("ART/" + numberedName("D", n));
+    directories.push_back(numberedName("D", n));
+  }
+  makeDirectory("ART");
+  for (const std::string& name : files) writeFile("ART/" + name, "x");
+  Disk disk = diskIn("ART");
 
-  catalogue.resetCatalogue();
-  catalogue.scanDirectory(disk);
+  build(disk);
 
-  EXPECT_EQ(catalogue.fileCount(), kFilesKept);
-  EXPECT_EQ(catalogue.fileCount() + catalogue.driveCount, kFileSlots);
-  EXPECT_EQ(fileNames(), reported.files);
-  std::vector<std::string> directories;
+  EXPECT_EQ(fileNames(), files);
+  EXPECT_EQ(catalogue.dirCount, kDirectories + 2);
+  EXPECT_EQ(catalogue.entryCount, kFiles + kDrivesMapped + kDirectories + 2);
   for (int k = 1; k <= catalogue.dirCount; ++k) {
-    directories.emplace_back(catalogue.dirEntry(k).name.view());
+    ASSERT_EQ(catalogue.dirEntry(k).name, directories[k - 1]) << "directory " << k;
   }
-  EXPECT_EQ(directories, reported.directories);
-  EXPECT_EQ(catalogue.fileEntry(kFileSlots - 2).name, "A:");
-  EXPECT_EQ(catalogue.fileEntry(kFileSlots).name, "D:");
+  EXPECT_EQ(catalogue.fileEntry(kFiles + 1).name, "A:");
+  EXPECT_EQ(catalogue.fileEntry(kFiles + kDrivesMapped).name, "D:");
   EXPECT_EQ(disk.currentDrive(), kDriveC);
-  expectTablesInShape(catalogue);
-}
-
-TEST_F(CatalogueOnDisk, DirectoriesBeyondTheTableAreLeftOutAndTheScanGoesOn) {
-  constexpr int kDirectoriesMade = kDirSlots + 10;
-  writeFile("A.ANS", "x");
-  for (int n = 0; n < kDirectoriesMade; ++n) makeDirectory(numberedName("D", n));
-  writeFile("ZZ.ANS", "x");  // reported after every directory
-  Disk disk = diskIn();
-  const SearchPrefix reported = searchUpTo(disk, 2);
-  ASSERT_EQ(reported.directories.size(), static_cast<std::size_t>(kDirectoriesMade));
-
-  catalogue.resetCatalogue();
-  catalogue.scanDirectory(disk);
-
-  EXPECT_EQ(catalogue.dirCount, kDirSlots);
-  EXPECT_EQ(fileNames(), reported.files);
-  EXPECT_EQ(catalogue.entryCount, 2 + kDrivesMapped + kDirSlots);
-  for (int k = 1; k <= kDirSlots; ++k) {
-    ASSERT_EQ(catalogue.dirEntry(k).name, reported.directories[k - 1]) << "directory " << k;
-  }
   expectTablesInShape(catalogue);
 }
 

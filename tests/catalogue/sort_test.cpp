@@ -36,6 +36,8 @@ const std::vector<std::string> kDrivesBehind = {"A:", "B:"};
 
 void fillFiles(Catalogue& catalogue, const std::vector<std::string>& names) {
   catalogue.resetCatalogue();
+  catalogue.fileTable.resize(names.size() + kDrivesBehind.size());
+  catalogue.dirTable.resize(1);
   int k = 0;
   for (const std::string& name : names) {
     FileEntry& entry = catalogue.fileEntry(++k);
@@ -49,10 +51,10 @@ void fillFiles(Catalogue& catalogue, const std::vector<std::string>& names) {
     catalogue.fileEntry(++k).name.assign(drive);
     catalogue.fileEntry(k).attribute = kDriveEntryAttribute;
   }
-  catalogue.driveCount = static_cast<std::int16_t>(kDrivesBehind.size());
+  catalogue.driveCount = static_cast<std::int32_t>(kDrivesBehind.size());
   catalogue.dirCount = 1;  // a directory that sortFiles must not count as a file
   catalogue.dirEntry(1).name = "\x01";
-  catalogue.entryCount = static_cast<std::int16_t>(k + 1);
+  catalogue.entryCount = k + 1;
 }
 
 struct Sorted {
@@ -102,20 +104,20 @@ TEST_P(SortByName, SortFilesOrdersTheFilesOnly) {
   for (std::size_t d = 0; d < kDrivesBehind.size(); ++d) {
     EXPECT_EQ(catalogue.fileEntry(files + 1 + static_cast<int>(d)).name, kDrivesBehind[d]);
   }
-  EXPECT_EQ(catalogue.fileEntry(files + 3).name, std::string(12, ' '));
 }
 
 TEST_P(SortByName, SortDirectoriesOrdersTheDirectoriesOnly) {
   const SortCase& c = GetParam();
   catalogue.resetCatalogue();
+  catalogue.dirTable.resize(c.input.size() + 1);
   int k = 0;
   for (const std::string& name : c.input) {
     catalogue.dirEntry(++k).name.assign(name);
     catalogue.dirEntry(k).attribute = static_cast<std::uint8_t>(k);
   }
   catalogue.dirEntry(k + 1).name = "\x01";  // behind the range: must stay put
-  catalogue.dirCount = static_cast<std::int16_t>(k);
-  catalogue.entryCount = static_cast<std::int16_t>(k);
+  catalogue.dirCount = k;
+  catalogue.entryCount = k;
 
   catalogue.sortDirectories();
 
@@ -150,8 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"EqualNamesKeepTheirOrder", {"B", "A", "B", "A", "B"}, {"A", "A", "B", "B", "B"}}),
     [](const ::testing::TestParamInfo<SortCase>& row) { return row.param.name; });
 
-// A whole table in reverse order: every entry travels the full distance.
-TEST(SortByName, AFullReversedFileTable) {
+// A large table in reverse order: every entry travels the full distance.
+TEST(SortByName, AReversedTableOfTwoThousandFiles) {
+  constexpr int kFiles = 2000;
   Catalogue catalogue;
   const auto nameOf = [](int n) {
     char name[16];
@@ -159,13 +162,13 @@ TEST(SortByName, AFullReversedFileTable) {
     return std::string(name);
   };
   catalogue.resetCatalogue();
-  for (int k = 1; k <= kFileSlots; ++k)
-    catalogue.fileEntry(k).name.assign(nameOf(kFileSlots + 1 - k));
-  catalogue.entryCount = kFileSlots;
+  catalogue.fileTable.resize(kFiles);
+  for (int k = 1; k <= kFiles; ++k) catalogue.fileEntry(k).name.assign(nameOf(kFiles + 1 - k));
+  catalogue.entryCount = kFiles;
 
   catalogue.sortFiles();
 
-  for (int k = 1; k <= kFileSlots; ++k) {
+  for (int k = 1; k <= kFiles; ++k) {
     ASSERT_EQ(catalogue.fileEntry(k).name, nameOf(k)) << "entry " << k;
   }
 }

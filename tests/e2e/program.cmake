@@ -1,5 +1,5 @@
 # The whole program in a pseudo-terminal.
-halfblock_add_test(test_program_e2e ${CMAKE_CURRENT_LIST_DIR}/program_e2e_test.cpp)
+halfblock_add_e2e_test(test_program_e2e ${CMAKE_CURRENT_LIST_DIR}/program_e2e_test.cpp)
 target_link_libraries(test_program_e2e PRIVATE hb_e2e_harness)
 target_compile_definitions(test_program_e2e PRIVATE HB_PROGRAM="$<TARGET_FILE:halfblock>")
 add_dependencies(test_program_e2e halfblock)

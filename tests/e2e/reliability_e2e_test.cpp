@@ -127,8 +127,8 @@ struct StallCase {
   bool ctrlC;  // Ctrl-C typed, else SIGTERM sent
 };
 
-class StalledTerminalTest : public ReliabilityE2eTest,
-                            public ::testing::WithParamInterface<StallCase> {
+class StalledTerminalE2eTest : public ReliabilityE2eTest,
+                               public ::testing::WithParamInterface<StallCase> {
  protected:
   // Once the program has the terminal, nothing more is read: the fades fill
   // the terminal's buffer at once and leave a frame half sent.
@@ -152,7 +152,7 @@ class StalledTerminalTest : public ReliabilityE2eTest,
   }
 };
 
-TEST_P(StalledTerminalTest, AReaderThatResumesGetsTheTerminalBackAndThenTheReport) {
+TEST_P(StalledTerminalE2eTest, AReaderThatResumesGetsTheTerminalBackAndThenTheReport) {
   tree_.file("art.ans", "ART\r\n");
   VtermSession session(options());
   endUnread(session);
@@ -166,14 +166,14 @@ TEST_P(StalledTerminalTest, AReaderThatResumesGetsTheTerminalBackAndThenTheRepor
   }
 }
 
-TEST_P(StalledTerminalTest, AReaderThatNeverResumesDoesNotHoldTheEndUp) {
+TEST_P(StalledTerminalE2eTest, AReaderThatNeverResumesDoesNotHoldTheEndUp) {
   tree_.file("art.ans", "ART\r\n");
   VtermSession session(options());
   endUnread(session);
   expectEnded(session.waitForExitUnread());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, StalledTerminalTest,
+INSTANTIATE_TEST_SUITE_P(Ends, StalledTerminalE2eTest,
                          ::testing::Values(StallCase{"CtrlC", true}, StallCase{"Sigterm", false}),
                          [](const ::testing::TestParamInfo<StallCase>& c) {
                            return std::string(c.param.name);

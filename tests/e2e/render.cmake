@@ -1,5 +1,5 @@
 # The render tool playing a file in a pseudo-terminal.
-halfblock_add_test(test_render_e2e ${CMAKE_CURRENT_LIST_DIR}/render_e2e_test.cpp)
+halfblock_add_e2e_test(test_render_e2e ${CMAKE_CURRENT_LIST_DIR}/render_e2e_test.cpp)
 target_link_libraries(test_render_e2e PRIVATE hb_e2e_harness)
 target_compile_definitions(test_render_e2e PRIVATE
                            HB_RENDER_TOOL="$<TARGET_FILE:halfblock-render>")

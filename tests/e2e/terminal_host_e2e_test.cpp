@@ -105,7 +105,7 @@ void expectGivenBack(const VtermSession& session) {
   EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[38;2"));
 }
 
-TEST(TerminalHostEndToEnd, KnownCellsShowTheirGlyphsAndExactColours) {
+TEST(TerminalHostE2eTest, KnownCellsShowTheirGlyphsAndExactColours) {
   VtermSession session(demo());
   struct Row {
     const char* name;
@@ -144,7 +144,7 @@ TEST(TerminalHostEndToEnd, KnownCellsShowTheirGlyphsAndExactColours) {
   EXPECT_EQ(session.waitForFacts(facts), "");
 }
 
-TEST(TerminalHostEndToEnd, PaletteAndBlinkChangesRepaintInTheNewColours) {
+TEST(TerminalHostE2eTest, PaletteAndBlinkChangesRepaintInTheNewColours) {
   VtermSession session(demo());
   ASSERT_TRUE(session.waitUntil(titleShown));
   session.send("p");
@@ -159,7 +159,7 @@ TEST(TerminalHostEndToEnd, PaletteAndBlinkChangesRepaintInTheNewColours) {
             "");
 }
 
-TEST(TerminalHostEndToEnd, ColoursWithoutTruecolourComeFromTheFixedPalettes) {
+TEST(TerminalHostE2eTest, ColoursWithoutTruecolourComeFromTheFixedPalettes) {
   struct Row {
     const char* name;
     Environment environment;
@@ -179,7 +179,7 @@ TEST(TerminalHostEndToEnd, ColoursWithoutTruecolourComeFromTheFixedPalettes) {
   }
 }
 
-TEST(TerminalHostEndToEnd, KeysOfSeveralTerminalsArriveAsKeyCodes) {
+TEST(TerminalHostE2eTest, KeysOfSeveralTerminalsArriveAsKeyCodes) {
   struct Row {
     const char* name;
     std::string_view bytes;
@@ -205,7 +205,7 @@ TEST(TerminalHostEndToEnd, KeysOfSeveralTerminalsArriveAsKeyCodes) {
   }
 }
 
-TEST(TerminalHostEndToEnd, OneRowScrollGoesOutAsATerminalScroll) {
+TEST(TerminalHostE2eTest, OneRowScrollGoesOutAsATerminalScroll) {
   VtermSession session(demo());
   ASSERT_TRUE(session.waitUntil(titleShown));
   ASSERT_TRUE(session.waitForText("row 25"));
@@ -223,7 +223,7 @@ TEST(TerminalHostEndToEnd, OneRowScrollGoesOutAsATerminalScroll) {
   EXPECT_LT(scroll.size(), before * 15 / 100);
 }
 
-TEST(TerminalHostEndToEnd, CtrlBreakEndsWithCaretCAnd255OnARestoredTerminal) {
+TEST(TerminalHostE2eTest, CtrlBreakEndsWithCaretCAnd255OnARestoredTerminal) {
   struct Row {
     const char* name;
     void (*breakIn)(VtermSession&);
@@ -250,7 +250,7 @@ TEST(TerminalHostEndToEnd, CtrlBreakEndsWithCaretCAnd255OnARestoredTerminal) {
   }
 }
 
-TEST(TerminalHostEndToEnd, EndingSignalsRestoreTheTerminalThenEndTheProgram) {
+TEST(TerminalHostE2eTest, EndingSignalsRestoreTheTerminalThenEndTheProgram) {
   struct Row {
     const char* name;
     void (*end)(VtermSession&);
@@ -274,7 +274,7 @@ TEST(TerminalHostEndToEnd, EndingSignalsRestoreTheTerminalThenEndTheProgram) {
   }
 }
 
-TEST(TerminalHostEndToEnd, NormalEndRestoresTheTerminal) {
+TEST(TerminalHostE2eTest, NormalEndRestoresTheTerminal) {
   VtermSession session(demo());
   ASSERT_TRUE(session.waitUntil(titleShown));
   session.send("q");
@@ -285,7 +285,7 @@ TEST(TerminalHostEndToEnd, NormalEndRestoresTheTerminal) {
   expectGivenBack(session);
 }
 
-TEST(TerminalHostEndToEnd, SmallTerminalShowsTheNoticeUntilItGrows) {
+TEST(TerminalHostE2eTest, SmallTerminalShowsTheNoticeUntilItGrows) {
   VtermSession session(demo(79, 24));
   ASSERT_EQ(session.waitForFacts({kNoticeShown, kTitleGone, cursorShown(false)}), "");
 
@@ -306,7 +306,7 @@ ScreenFact noticeOfSize(int columns, int rows) {
 
 // A resize the program has drawn the notice for has been seen after every
 // byte sent before it, so a key sent before it has had its chance to act.
-TEST(TerminalHostEndToEnd, KeysTypedAtTheNoticeWaitUntilTheScreenFits) {
+TEST(TerminalHostE2eTest, KeysTypedAtTheNoticeWaitUntilTheScreenFits) {
   VtermSession session(demo(80, 24));
   ASSERT_EQ(session.waitForFacts({noticeOfSize(80, 24), kTitleGone}), "");
   session.send("s");  // each s scrolls a row and writes the next "row NN"
@@ -320,7 +320,7 @@ TEST(TerminalHostEndToEnd, KeysTypedAtTheNoticeWaitUntilTheScreenFits) {
             "");
 }
 
-TEST(TerminalHostEndToEnd, CtrlCLeavesFromTheNoticeBeforeTheKeysWaitingThere) {
+TEST(TerminalHostE2eTest, CtrlCLeavesFromTheNoticeBeforeTheKeysWaitingThere) {
   VtermSession session(demo(80, 24));
   ASSERT_EQ(session.waitForFacts({noticeOfSize(80, 24)}), "");
   session.send("q");  // would end the program normally, with 0
@@ -336,7 +336,7 @@ TEST(TerminalHostEndToEnd, CtrlCLeavesFromTheNoticeBeforeTheKeysWaitingThere) {
   EXPECT_TRUE(session.screen().contains("^C"));
 }
 
-TEST(TerminalHostEndToEnd, LargerTerminalShowsTheScreenTopLeftWithBlackAround) {
+TEST(TerminalHostE2eTest, LargerTerminalShowsTheScreenTopLeftWithBlackAround) {
   VtermSession session(demo(100, 30));
   ASSERT_TRUE(session.waitUntil(titleShown));
   session.send("p");  // a red pen left over must not colour the margin when scrolling
@@ -349,7 +349,7 @@ TEST(TerminalHostEndToEnd, LargerTerminalShowsTheScreenTopLeftWithBlackAround) {
             "");
 }
 
-TEST(TerminalHostEndToEnd, CtrlZGivesTheTerminalBackAndResumesWithAFullRepaint) {
+TEST(TerminalHostE2eTest, CtrlZGivesTheTerminalBackAndResumesWithAFullRepaint) {
   VtermSession session(demo());
   ASSERT_TRUE(session.waitUntil(titleShown));
   session.send("\x1a");
@@ -369,7 +369,7 @@ TEST(TerminalHostEndToEnd, CtrlZGivesTheTerminalBackAndResumesWithAFullRepaint) 
   EXPECT_LT(givenBack, out.rfind("\x1b[?1049h"));
 }
 
-TEST(TerminalHostEndToEnd, FadeKeepsGoingWhileTheTerminalTakesNoOutput) {
+TEST(TerminalHostE2eTest, FadeKeepsGoingWhileTheTerminalTakesNoOutput) {
   int marker[2];
   ASSERT_EQ(::pipe(marker), 0);
   ::fcntl(marker[0], F_SETFD, FD_CLOEXEC);
@@ -408,7 +408,7 @@ TEST(TerminalHostEndToEnd, FadeKeepsGoingWhileTheTerminalTakesNoOutput) {
   EXPECT_LT(frames, kFadeSteps);
 }
 
-TEST(TerminalHostEndToEnd, LinuxConsoleHasNoAlternateScreenAndIsClearedOnTheWayOut) {
+TEST(TerminalHostE2eTest, LinuxConsoleHasNoAlternateScreenAndIsClearedOnTheWayOut) {
   VtermSession session(demo(80, 25, {{"TERM", "linux"}}));
   ASSERT_TRUE(session.waitUntil(titleShown));
   session.send("q");
@@ -419,7 +419,7 @@ TEST(TerminalHostEndToEnd, LinuxConsoleHasNoAlternateScreenAndIsClearedOnTheWayO
   EXPECT_FALSE(session.screen().contains(kTitle));
 }
 
-TEST(TerminalHostEndToEnd, RefusesToRunWithoutATerminal) {
+TEST(TerminalHostE2eTest, RefusesToRunWithoutATerminal) {
   const std::string command = std::string(HB_TERMINAL_DEMO) + " </dev/null >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));

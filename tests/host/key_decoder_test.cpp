@@ -217,10 +217,10 @@ TEST(ScriptedHostBytes, DecodeLikeTheTerminalAndCtrlCIsCtrlBreak) {
   ScriptedHost host(vga);
   host.pushBytes("\x1b[Ax\x1b");
   host.pushBytes("\x03");
-  const std::vector<int> expected = {0, 0x48, 'x', 27};
-  for (int c : expected) EXPECT_EQ(host.readKeyChar(), c);
+  const std::vector<KeyCode> expected = {keys::kUp, 'x', keys::kEsc};
+  for (KeyCode k : expected) EXPECT_EQ(host.readKey(), k);
   EXPECT_TRUE(host.breakRequested());
-  EXPECT_EQ(host.readKeyChar(), kBreakSignal);
+  EXPECT_EQ(host.readKey(), std::nullopt);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(AllocationTest, ALoadAllocatesOnlyItsPage) {
   ArtMachine machine;
   const long before = allocationLog().count;
   {
-    auto page = allocatePageBuffer();
+    auto page = Page::allocate(kOldPage);
     MemoryText text(bytesOf(art));
     loadArt(machine.interpreter, *page, text);
     ASSERT_EQ(text.bytesRead(), art.size());
@@ -91,9 +91,9 @@ TEST(AllocationTest, ALoadAllocatesOnlyItsPage) {
 
 TEST(AllocationTest, AFailedPageRequestGivesNoPage) {
   allocationLog().refuse = true;
-  auto page = allocatePageBuffer();
+  auto page = Page::allocate(kOldPage);
   allocationLog().refuse = false;
-  EXPECT_EQ(page, nullptr);
+  EXPECT_FALSE(page.has_value());
 }
 
 }  // namespace

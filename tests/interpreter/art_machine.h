@@ -7,12 +7,16 @@
 #include <string_view>
 
 #include "interpreter/interpreter.h"
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
 #include "platform/console/console.h"
 #include "platform/host/scripted_host.h"
 #include "platform/vga/vga.h"
 
 namespace halfblock {
+
+// The page of 400 rows of 80 columns that these tests were written for.
+inline constexpr PageGeometry kOldPage{80, 400};
+inline constexpr std::int32_t kOldPageBytes = kOldPage.limitBytes();  // 64000
 
 inline std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -23,7 +27,7 @@ struct ArtMachine {
 
   // One file: a fresh start of the page (with iCE colours when its record
   // asks for them), then every byte in order.
-  void feedFile(PageBuffer& page, std::string_view bytes, bool iceColours = false) {
+  void feedFile(Page& page, std::string_view bytes, bool iceColours = false) {
     interpreter.startPage(page, iceColours);
     for (const std::uint8_t b : bytesOf(bytes)) interpreter.feedByte(b);
   }

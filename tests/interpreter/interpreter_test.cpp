@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "art_machine.h"
-#include "interpreter/page_buffer.h"
+#include "interpreter/page.h"
+#include "interpreter/sequence_values.h"
 #include "support/case_name.h"
 #include "support/screen_picture.h"
 
@@ -43,28 +46,30 @@ struct PageCase {
 
 using testing_support::testNameOf;
 
-std::unique_ptr<PageBuffer> pageFilledWith(std::uint8_t fill) {
-  auto page = allocatePageBuffer();
-  page->fill(fill);
+std::optional<Page> pageFilledWith(std::uint8_t fill) {
+  auto page = Page::allocate(kOldPage);
+  std::ranges::fill(page->bytes(), fill);
   return page;
 }
 
-std::unique_ptr<PageBuffer> expectedPage(const PageCase& c) {
+std::optional<Page> expectedPage(const PageCase& c) {
   auto page = pageFilledWith(c.fill);
   for (const TextRun& run : c.runs) {
     int offset = cellOffset(run.column, run.row);
     for (char ch : run.text) {
-      (*page)[offset] = static_cast<std::uint8_t>(ch);
-      (*page)[offset + 1] = run.attribute;
+      page->bytes()[offset] = static_cast<std::uint8_t>(ch);
+      page->bytes()[offset + 1] = run.attribute;
       offset += kCellBytes;
     }
   }
   return page;
 }
 
-void expectSamePage(const PageBuffer& actual, const PageBuffer& expected) {
+void expectSamePage(const Page& actualPage, const Page& expectedPage) {
+  const std::span<const std::uint8_t> actual = actualPage.bytes();
+  const std::span<const std::uint8_t> expected = expectedPage.bytes();
   int reported = 0;
-  for (int offset = 0; offset < kPageBytes && reported < 5; offset += kCellBytes) {
+  for (int offset = 0; offset < kOldPageBytes && reported < 5; offset += kCellBytes) {
     if (actual[offset] == expected[offset] && actual[offset + 1] == expected[offset + 1]) continue;
     ADD_FAILURE() << "cell at row " << offset / kRowBytes + 1 << ", column "
                   << offset % kRowBytes / kCellBytes + 1 << " holds " << int{actual[offset]} << "/"
@@ -294,11 +299,11 @@ class RenditionTest : public testing::TestWithParam<RenditionCase> {};
 TEST_P(RenditionTest, SetsAttributeAndBold) {
   const RenditionCase& c = GetParam();
   ArtMachine machine;
-  auto page = allocatePageBuffer();
+  auto page = Page::allocate(kOldPage);
   machine.feedFile(*page, c.input + "X");
   const int x = machine.interpreter.position() - kCellBytes;
-  EXPECT_EQ((*page)[x], 'X');
-  EXPECT_EQ(int{(*page)[x + 1]}, int{c.attribute});
+  EXPECT_EQ(page->bytes()[x], 'X');
+  EXPECT_EQ(int{page->bytes()[x + 1]}, int{c.attribute});
   EXPECT_EQ(machine.interpreter.bold(), c.bold);
 }
 
@@ -386,11 +391,11 @@ class IceColoursTest : public testing::TestWithParam<IceCase> {};
 TEST_P(IceColoursTest, SetsBit7OnlyWhereAsked) {
   const IceCase& c = GetParam();
   ArtMachine machine;
-  auto page = allocatePageBuffer();
+  auto page = Page::allocate(kOldPage);
   machine.feedFile(*page, c.input + "X", c.recordAsks);
   const int x = machine.interpreter.position() - kCellBytes;
-  EXPECT_EQ((*page)[x], 'X');
-  EXPECT_EQ(int{(*page)[x + 1]}, int{c.attribute});
+  EXPECT_EQ(page->bytes()[x], 'X');
+  EXPECT_EQ(int{page->bytes()[x + 1]}, int{c.attribute});
   EXPECT_EQ(machine.interpreter.blink(), c.blink);
   EXPECT_EQ(machine.interpreter.iceColoursAsked(), c.asked);
 }
@@ -418,11 +423,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IceColoursTest, EachFileStartsWithoutThem) {
   ArtMachine machine;
-  auto page = allocatePageBuffer();
+  auto page = Page::allocate(kOldPage);
   machine.feedFile(*page, ESC "[?33h" ESC "[5mA");
-  ASSERT_EQ((*page)[1], 0x87);
+  ASSERT_EQ(page->bytes()[1], 0x87);
   machine.feedFile(*page, ESC "[5mB");
-  EXPECT_EQ((*page)[1], 0x07);
+  EXPECT_EQ(page->bytes()[1], 0x07);
   EXPECT_FALSE(machine.interpreter.iceColoursAsked());
   EXPECT_FALSE(machine.interpreter.blink());
 }
@@ -431,7 +436,7 @@ class ErasePageTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(ErasePageTest, ClearsTheTopOfThePageAndTheScreen) {
   ArtMachine machine;
-  auto page = allocatePageBuffer();
+  auto page = Page::allocate(kOldPage);
   std::string thirtyRows;
   for (char c = 'A'; c < 'A' + 30; ++c) thirtyRows += std::string(5, c) + "\r\n";
   machine.feedFile(*page, thirtyRows + GetParam() + "Q");
@@ -487,15 +492,15 @@ INSTANTIATE_TEST_SUITE_P(
 class FileToFileTest : public testing::Test {
  protected:
   void loadFile(std::string_view bytes) {
-    page_ = allocatePageBuffer();
+    page_ = Page::allocate(kOldPage);
     machine_.feedFile(*page_, bytes);
   }
   testing_support::VideoCell cellAt(int column, int row) const {
-    return testing_support::cellAt(*page_, column, row);
+    return testing_support::cellAt(page_->bytes(), column, row);
   }
 
   ArtMachine machine_;
-  std::unique_ptr<PageBuffer> page_;
+  std::optional<Page> page_;
 };
 
 TEST_F(FileToFileTest, RestoreReturnsToAPlaceSavedInAnEarlierFile) {
@@ -526,7 +531,7 @@ TEST_F(FileToFileTest, EachFileStartsLightGreyOnBlackWithBoldOff) {
 
 TEST(ResetInterpreterTest, StopsCollectingAndClearsTheCollector) {
   ArtMachine machine;
-  auto page = allocatePageBuffer();
+  auto page = Page::allocate(kOldPage);
   machine.feedFile(*page, ESC "[" + std::string(254, '7'));
   ASSERT_TRUE(machine.interpreter.collector().collecting);
 

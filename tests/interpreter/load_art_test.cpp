@@ -30,7 +30,7 @@ class LoadArtTest : public testing::TestWithParam<LoadCase> {};
 TEST_P(LoadArtTest, ReturnsTheFinalPosition) {
   const LoadCase& c = GetParam();
   ArtMachine machine;
-  auto page = allocatePageBuffer();
+  auto page = Page::allocate(kOldPage);
   MemoryText text(bytesOf(c.text));
   EXPECT_EQ(loadArt(machine.interpreter, *page, text), c.extent);
   EXPECT_EQ(text.bytesRead(), c.bytesRead);
@@ -58,15 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadArtTest, StartsThePageItLoads) {
   ArtMachine machine;
-  auto first = allocatePageBuffer();
-  auto second = allocatePageBuffer();
+  auto first = Page::allocate(kOldPage);
+  auto second = Page::allocate(kOldPage);
   MemoryText one(bytesOf("one" ESC "[1;31m"));
   MemoryText two(bytesOf("two"));
   loadArt(machine.interpreter, *first, one);
   loadArt(machine.interpreter, *second, two);
-  EXPECT_EQ((*first)[0], 'o');
-  EXPECT_EQ((*second)[0], 't');
-  EXPECT_EQ((*second)[1], 0x07);
+  EXPECT_EQ(first->bytes()[0], 'o');
+  EXPECT_EQ(second->bytes()[0], 't');
+  EXPECT_EQ(second->bytes()[1], 0x07);
 }
 
 struct ExtentCase {
@@ -78,8 +78,9 @@ struct ExtentCase {
 class ExtentBoundsTest : public testing::TestWithParam<ExtentCase> {};
 
 TEST_P(ExtentBoundsTest, KeepsViewsOnThePage) {
-  EXPECT_EQ(boundedExtent(GetParam().extent), GetParam().bounded);
-  EXPECT_EQ(rowsBeforeExtent(GetParam().extent), GetParam().rows);
+  const std::optional<Page> page = Page::allocate(kOldPage);
+  EXPECT_EQ(page->boundedExtent(GetParam().extent), GetParam().bounded);
+  EXPECT_EQ(page->rowsBefore(GetParam().extent), GetParam().rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Extents, ExtentBoundsTest,
@@ -90,11 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Extents, ExtentBoundsTest,
                                          ExtentCase{64002, 64000, 400},
                                          ExtentCase{81440, 64000, 400}));
 
-TEST(PageBufferTest, StartsZeroFilled) {
-  auto page = allocatePageBuffer();
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->size(), 64000u);
-  EXPECT_TRUE(std::all_of(page->begin(), page->end(), [](std::uint8_t b) { return b == 0; }));
+TEST(PageTest, StartsZeroFilled) {
+  auto page = Page::allocate(kOldPage);
+  ASSERT_TRUE(page.has_value());
+  EXPECT_EQ(page->bytes().size(), 64000u);
+  EXPECT_TRUE(std::ranges::all_of(page->bytes(), [](std::uint8_t b) { return b == 0; }));
 }
 
 }  // namespace

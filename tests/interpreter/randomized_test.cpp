@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "art_machine.h"
+#include "interpreter/feed_check.h"
 #include "interpreter/load_art.h"
-#include "page_check.h"
-#include "span_check.h"
 
 namespace halfblock {
 namespace {
@@ -112,10 +111,8 @@ void expectEveryLoadStaysOnThePage(const std::vector<std::string>& texts) {
   auto machine = std::make_unique<ArtMachine>();
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i % 2 == 0) machine = std::make_unique<ArtMachine>();
-    auto guarded = std::make_unique<GuardedPage>();
-    CheckedMemoryText text(bytesOf(texts[i]), machine->interpreter, *guarded);
-    loadArt(machine->interpreter, guarded->page, text);
-    ASSERT_FALSE(text.faultFound()) << "text " << i << ", " << text.fault();
+    ASSERT_EQ(checkedLoadFault(machine->interpreter, bytesOf(texts[i]), kOldPage), "")
+        << "text " << i;
   }
 }
 
@@ -125,7 +122,8 @@ void expectSpansAgreeWithBytes(const std::vector<std::string>& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     std::vector<std::size_t> cuts(random() % 8);
     for (std::size_t& cut : cuts) cut = random() % (texts[i].size() + 1);
-    ASSERT_EQ(spanFeedDifference(bytesOf(texts[i]), cuts, i % 3 == 0), "") << "text " << i;
+    ASSERT_EQ(spanFeedDifference(bytesOf(texts[i]), cuts, i % 3 == 0, kOldPage), "")
+        << "text " << i;
   }
 }
 
@@ -168,9 +166,9 @@ TEST(RandomizedLoadTest, MutatedArtStaysOnThePage) {
 
 // The checks themselves must notice a write beside the page.
 TEST(RandomizedLoadTest, GuardsNoticeAWriteBesideThePage) {
-  GuardedPage guarded;
+  Page guarded = guardedPage(kOldPage);
   EXPECT_TRUE(guarded.guardsIntact());
-  guarded.after[kGuardBytes - 1] = 0;
+  guarded.bytes().data()[guarded.heldBytes() + guardBytesOf(kOldPage) - 1] = 0;
   EXPECT_FALSE(guarded.guardsIntact());
 }
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "span_check.h"
+#include "art_machine.h"
+#include "interpreter/feed_check.h"
 
 namespace halfblock {
 namespace {
@@ -183,9 +184,9 @@ class SpanFeedTest : public testing::TestWithParam<SpanCase> {};
 TEST_P(SpanFeedTest, GivesTheStateOfFeedingByteByByte) {
   for (const std::string& text : {GetParam().text, insideLongerText(GetParam().text)}) {
     const auto bytes = bytesOf(text);
-    EXPECT_EQ(spanFeedDifference(bytes, {}, GetParam().iceColours), "");
+    EXPECT_EQ(spanFeedDifference(bytes, {}, GetParam().iceColours, kOldPage), "");
     for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
-      ASSERT_EQ(spanFeedDifference(bytes, {cut}, GetParam().iceColours), "")
+      ASSERT_EQ(spanFeedDifference(bytes, {cut}, GetParam().iceColours, kOldPage), "")
           << "cut at " << cut << " of " << bytes.size();
     }
   }
@@ -208,19 +209,20 @@ TEST(SpanFeedOlderCellsTest, KeepsCellsNoByteReaches) {
   for (const std::size_t older : {kRowBytes * 3 + 7, kRowBytes * 12, 63999}) {
     std::vector<std::uint8_t> cells(older, 0x5A);
     cells.back() = 1;
-    EXPECT_EQ(spanFeedDifference(bytesOf(art), {}, false, cells), "") << older << " bytes";
+    EXPECT_EQ(spanFeedDifference(bytesOf(art), {}, false, kOldPage, cells), "")
+        << older << " bytes";
   }
 }
 
 // The span stops at the byte after which the position passes 64000.
 TEST(SpanFeedStopTest, StopsAtTheByteThatPassesTheBound) {
   ArtMachine machine;
-  auto page = allocatePageBuffer();
+  auto page = Page::allocate(kOldPage);
   machine.interpreter.startPage(*page);
   const std::string text = std::string(COLUMN_80) + "xyz";
   const std::size_t fed = machine.interpreter.feedBytes(bytesOf(text));
   EXPECT_EQ(fed, text.size() - 1);
-  EXPECT_EQ(machine.interpreter.position(), kPageBytes + kCellBytes);
+  EXPECT_EQ(machine.interpreter.position(), kOldPageBytes + kCellBytes);
   EXPECT_EQ(machine.interpreter.feedBytes(bytesOf("more")), 0u);
 }
 

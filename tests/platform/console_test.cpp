@@ -51,7 +51,7 @@ TEST_P(AttributeRules, ChangeOnlyTheirBits) {
   vga.cursor() = {1, 1, true};
   console.startConsole();
   // startConsole drops blink, so put it back through the rules under test
-  if (r.before & kBlinkBit) console.setForeground(16 + (r.before & 15));
+  if (r.before & kBlinkBit) console.setForeground(16 + (r.before & kForegroundMask));
   console.setBackground(backgroundOf(r.before));
   r.operation(console);
   EXPECT_EQ(console.textAttribute(), r.after);
@@ -175,7 +175,7 @@ TEST_F(ConsoleFixture, BiosScrollsLeaveABlankRowOfAttributeZero) {
   EXPECT_EQ(cellAt(80, 1).attribute, 0);
 }
 
-TEST_F(ConsoleFixture, ExtendedKeysArriveAsZeroThenScanCode) {
+TEST_F(ConsoleFixture, KeysArriveWholeExtendedOrNot) {
   host.pushKeys({'a', keys::kDown, keys::kEsc, keys::kF12});
   EXPECT_EQ(console.readKeyCode(), 'a');
   EXPECT_EQ(console.readKeyCode(), keys::kDown);

@@ -84,7 +84,8 @@ class FollowingTheCursor : public testing::TestWithParam<FollowCase> {};
 TEST_P(FollowingTheCursor, KeepsItsRowOnScreen) {
   const FollowCase& c = GetParam();
   const std::int32_t position = (c.cursorRow - 1) * kRowBytes + (c.cursorColumn - 1) * kCellBytes;
-  EXPECT_EQ(followCursor(c.shownTopRow * kRowBytes, position), c.expectedTopRow * kRowBytes);
+  EXPECT_EQ(followCursor(c.shownTopRow * kRowBytes, position, PageGeometry{}),
+            c.expectedTopRow * kRowBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +107,7 @@ struct CountingFeed {
   void feedUntil(std::int64_t due) { fed = std::min(due, total); }
   bool finished() const { return fed == total; }
   std::int32_t position() const { return 0; }
+  PageGeometry geometry() const { return {}; }
   std::int64_t total = 0;
   std::int64_t fed = 0;
 };

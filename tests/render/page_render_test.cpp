@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "interpreter/load_art.h"
@@ -14,14 +14,18 @@ namespace {
 #define SGR_GREY_ON_BLACK "\x1b[0;38;2;170;170;170;48;2;0;0;0m"
 #define RESET "\x1b[0m"
 
+// The page of 400 rows of 80 columns, whose dump these tests know.
+constexpr PageGeometry kOldPage{80, 400};
+constexpr int kPageRows = kOldPage.rowLimit;
+
 class PageRenderTest : public testing::Test {
  protected:
   void put(int column, int row, std::uint8_t character, TextAttribute attribute) {
-    (*page_)[cellOffset(column, row)] = character;
-    (*page_)[cellOffset(column, row) + 1] = attribute;
+    page_->bytes()[cellOffset(column, row)] = character;
+    page_->bytes()[cellOffset(column, row) + 1] = attribute;
   }
 
-  std::unique_ptr<PageBuffer> page_ = allocatePageBuffer();
+  std::optional<Page> page_ = Page::allocate(kOldPage);
   Vga vga_;
 };
 
@@ -111,7 +115,8 @@ TEST_F(PageRenderTest, CellDumpPrintsEveryByteValueAsTwoUpperCaseHexDigits) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const int offset = cellOffset(column, row);
       char text[8];
-      std::snprintf(text, sizeof text, "%02X%02X", (*page_)[offset], (*page_)[offset + 1]);
+      std::snprintf(text, sizeof text, "%02X%02X", page_->bytes()[offset],
+                    page_->bytes()[offset + 1]);
       if (column > 1) expected += ' ';
       expected += text;
     }

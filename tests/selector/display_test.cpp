@@ -53,9 +53,9 @@ TEST(EntryName, DisplayTexts) {
 TEST_F(SelectorFixture, DrawPageKeepsThePageInsideTheCatalogue) {
   struct Row {
     int entries;
-    std::int16_t anchor;
+    std::int32_t anchor;
     int first;
-    std::int16_t anchorAfter;
+    std::int32_t anchorAfter;
   };
   const std::vector<Row> rows = {
       {30, 5, 5, 15}, {30, 25, 20, 30}, {30, 20, 20, 30}, {30, 1, 1, 11},
@@ -64,7 +64,7 @@ TEST_F(SelectorFixture, DrawPageKeepsThePageInsideTheCatalogue) {
   for (const Row& r : rows) {
     use(listingOf(r.entries));
     console.setForeground(3);  // drawPage keeps whatever colour it finds
-    std::int16_t anchor = r.anchor;
+    std::int32_t anchor = r.anchor;
     selector.drawPage(anchor);
     EXPECT_EQ(anchor, r.anchorAfter) << r.entries << " from " << r.anchor;
     for (int k = 1; k <= kListRows; ++k) {
@@ -161,9 +161,37 @@ TEST_F(SelectorFixture, InfoBoxMatchesItsPicture) {
   const auto reads = host.framesAtKeyReads();
   constexpr int kBoxTop = 20;
   constexpr int kBoxBottom = 24;
-  const std::string pictures = screenPicture(reads.at(2)->video, kBoxTop, kBoxBottom) +
+  const std::string pictures = screenPicture(reads.at(1)->video, kBoxTop, kBoxBottom) +
                                screenPicture(reads.back()->video, kBoxTop, kBoxBottom);
   EXPECT_TRUE(matchesGolden(pictures, "selector/golden/info_box.txt"));
+}
+
+// A built catalogue reads each file's record from the disk the first time
+// the highlight lands on it; a file gone since the scan shows blank fields.
+TEST_F(SelectorFixture, TheInfoBoxReadsARecordWhenTheHighlightFirstReachesIt) {
+  for (const char* name : {"A.ANS", "B.ANS", "GONE.ANS"}) {
+    tree.file(name, "art" + sauceRecord(
+                                {"Title " + std::string(name), "By " + std::string(name), "Crew"}));
+  }
+  catalogue.buildCatalogue(disk);
+  tree.file("B.ANS", "art" + sauceRecord({"Changed", "Since the scan", "Crew"}));
+  std::filesystem::remove(tree.path("GONE.ANS"));
+  host.pushKeys({keys::kDown, keys::kDown, keys::kEsc});
+
+  selector.runSelector(true);
+
+  // Before the first key, between the two Downs (whatever a key takes to
+  // read), and before Esc.
+  const auto reads = host.framesAtKeyReads();
+  ASSERT_GE(reads.size(), 3u);
+  const std::vector<InfoBox> shown = {infoIn(reads.front()->video),
+                                      infoIn(reads[reads.size() / 2]->video),
+                                      infoIn(reads.back()->video)};
+  EXPECT_EQ(shown, (std::vector<InfoBox>{
+                       {padded("By A.ANS", 20), padded("Title A.ANS", 21), padded("Crew", 20)},
+                       {padded("Since the scan", 20), padded("Changed", 21), padded("Crew", 20)},
+                       {std::string(20, ' '), std::string(21, ' '), std::string(20, ' ')}}));
+  EXPECT_TRUE(catalogue.fileEntry(2).metadataRead);
 }
 
 }  // namespace

@@ -222,10 +222,8 @@ class Navigation : public SelectorFixture, public ::testing::WithParamInterface<
 TEST_P(Navigation, KeyTable) {
   const NavigationCase& c = GetParam();
   use(listingOf(c.entries));
-  selector.state() = {
-      static_cast<std::int16_t>(c.start.first), static_cast<std::int16_t>(c.start.row),
-      static_cast<std::int16_t>(c.start.selection), static_cast<std::int16_t>(c.start.row),
-      static_cast<std::int16_t>(c.start.selection)};
+  selector.state() = {c.start.first, c.start.row, c.start.selection, c.start.row,
+                      c.start.selection};
   for (KeyCode k : c.keys) host.pushKey(k);
   const KeyCode last = c.keys.back();
   const bool endsLoop = last == kEnter || last == kEsc;
@@ -317,12 +315,12 @@ TEST_F(SelectorFixture, ResumesOnThePageLeftForAView) {
   host.pushKeys({keys::kUp, keys::kUp, keys::kEsc});
   EXPECT_EQ(selector.runSelector(false), 0);
 
-  // One frame per character read; Up is two characters.
+  // One frame per key read.
   const std::vector<const ShownFrame*> frames = host.frames();
-  ASSERT_EQ(frames.size(), 5u);
+  ASSERT_EQ(frames.size(), 3u);
   const VideoMemory& resumed = frames[0]->video;
-  const VideoMemory& afterFirstUp = frames[2]->video;
-  const VideoMemory& afterSecondUp = frames[4]->video;
+  const VideoMemory& afterFirstUp = frames[1]->video;
+  const VideoMemory& afterSecondUp = frames[2]->video;
   EXPECT_EQ(listPicture(resumed), expectedList(listing, 20, 6));
   EXPECT_EQ(infoIn(resumed), infoOf(listing, 25));
   EXPECT_EQ(listPicture(afterFirstUp), expectedList(listing, 20, 5));

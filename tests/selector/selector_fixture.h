@@ -12,17 +12,14 @@
 
 #include "catalogue/catalogue.h"
 #include "platform/console/console.h"
+#include "platform/disk/disk.h"
 #include "platform/host/scripted_host.h"
 #include "selector/selector.h"
+#include "support/sauce_record.h"
 #include "support/screen_picture.h"
+#include "support/temp_tree.h"
 
 namespace halfblock::testing_support {
-
-inline std::string padded(std::string_view text, std::size_t width) {
-  std::string s(text.substr(0, std::min(text.size(), width)));
-  s.resize(width, ' ');
-  return s;
-}
 
 // Sorted as the catalogue sorts them: file 17 is the first beginning with M,
 // file 25 the only one with W, none begins with a digit, C, D, Z or a blank.
@@ -87,18 +84,15 @@ inline InfoBox infoOf(const Listing& listing, int a) {
 // The catalogue as a build leaves it: every FileTable slot blank behind
 // the files and drives, the directories in the DirTable.
 inline void fillCatalogue(Catalogue& catalogue, const Listing& listing) {
-  for (FileEntry& e : catalogue.fileTable) {
-    e.name.assign(std::string(12, ' '));
-    e.author.assign(std::string(20, ' '));
-    e.title.assign(std::string(21, ' '));
-    e.group.assign(std::string(20, ' '));
-  }
-  for (DirEntry& e : catalogue.dirTable) e.name.assign("");
+  catalogue.resetCatalogue();
+  catalogue.fileTable.resize(listing.files.size() + listing.drives.size());
+  catalogue.dirTable.resize(listing.directories.size());
   int slot = 1;
   for (const std::string& name : listing.files) {
     FileEntry& e = catalogue.fileEntry(slot);
     const InfoBox info = infoOf(listing, slot);
     e.name.assign(name);
+    e.metadataRead = true;  // as if the disk had been read already
     e.author.assign(info.author);
     e.title.assign(info.title);
     e.group.assign(info.group);
@@ -111,9 +105,9 @@ inline void fillCatalogue(Catalogue& catalogue, const Listing& listing) {
   }
   int dir = 1;
   for (const std::string& name : listing.directories) catalogue.dirEntry(dir++).name.assign(name);
-  catalogue.entryCount = static_cast<std::int16_t>(listing.entries());
-  catalogue.driveCount = static_cast<std::int16_t>(listing.drives.size());
-  catalogue.dirCount = static_cast<std::int16_t>(listing.directories.size());
+  catalogue.entryCount = listing.entries();
+  catalogue.driveCount = static_cast<std::int32_t>(listing.drives.size());
+  catalogue.dirCount = static_cast<std::int32_t>(listing.directories.size());
 }
 
 inline constexpr int kListTop = 7;  // screen row of list row 1
@@ -157,13 +151,13 @@ class PoisoningHost : public ScriptedHost {
 
   explicit PoisoningHost(Vga& vga) : ScriptedHost(vga), vga_(vga) {}
 
-  // Poisons once, at the read after which `remaining` characters are queued.
+  // Poisons once, at the read after which `remaining` keys are queued.
   void poisonWhenPending(std::size_t remaining) { poisonAt_ = remaining; }
   // The screen just before the poison went on.
   const VideoMemory& beforePoison() const { return beforePoison_; }
 
-  int readKeyChar() override {
-    const int c = ScriptedHost::readKeyChar();
+  std::optional<KeyCode> readKey() override {
+    const std::optional<KeyCode> key = ScriptedHost::readKey();
     if (poisonAt_ && pendingKeys() == *poisonAt_) {
       poisonAt_.reset();
       beforePoison_ = vga_.videoMemory();
@@ -172,7 +166,7 @@ class PoisoningHost : public ScriptedHost {
         poison(f.column, f.row, f.width);
       }
     }
-    return c;
+    return key;
   }
 
  private:
@@ -203,12 +197,22 @@ inline bool stillPoisoned(const VideoMemory& video, int column, int row, int wid
   return poisoned == width;
 }
 
+// A disk over an empty temporary directory: the listings below are filled in
+// by hand with their records already read, so the selector never opens one.
+inline Disk diskOver(const TempTree& tree) {
+  DriveMap drives;
+  drives.roots[kDriveC] = tree.root();
+  return Disk(drives, kDriveC, tree.root());
+}
+
 struct SelectorFixture : ::testing::Test {
   Vga vga;
   PoisoningHost host{vga};
   Console console{vga, host};
+  TempTree tree;
+  Disk disk = diskOver(tree);
   Catalogue catalogue;
-  Selector selector{console, catalogue};
+  Selector selector{console, catalogue, disk};
   Listing listing;
 
   // The shell's part before each call: white on black.

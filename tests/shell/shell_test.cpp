@@ -136,12 +136,11 @@ TEST_F(ShellTest, TheListShowsFilesDrivesAndDirectoriesInOrder) {
 TEST_F(ShellTest, AfterAViewTheSameEntryIsHighlightedInWhiteOnBlack) {
   host_.pushKeys({keys::kDown, keys::kEnter, keys::kEsc, keys::kEsc});
   EXPECT_EQ(run(), 0);
-  // Down is read as two characters, 0 and its scan code.
   const auto reads = host_.framesAtKeyReads();
-  ASSERT_EQ(reads.size(), 5u);
-  EXPECT_EQ(reads[3]->video[0], 'R');  // the view of RED.ANS
-  EXPECT_EQ(reads[3]->video[1], 0x04);
-  const ShownFrame& back = *reads[4];
+  ASSERT_EQ(reads.size(), 4u);
+  EXPECT_EQ(reads[2]->video[0], 'R');  // the view of RED.ANS
+  EXPECT_EQ(reads[2]->video[1], 0x04);
+  const ShownFrame& back = *reads[3];
   EXPECT_EQ(listRow(back, 8), "RED.ANS");
   EXPECT_EQ(listColour(back, 8), 0x08);
   EXPECT_EQ(listColour(back, 7), 0x0F);
@@ -189,7 +188,7 @@ TEST_F(ShellTest, TheScreenIsShownBeforeEveryCatalogueBuild) {
 
   // The rebuild after Enter on SUB\: the bare selector screen, its list
   // area empty, before the new list is drawn.
-  constexpr int kEnterRead = 3;  // End is read as two characters
+  constexpr int kEnterRead = 2;
   bool enterRead = false;
   bool bareShown = false;
   int keyReads = 0;
@@ -209,10 +208,10 @@ TEST_F(ShellTest, TheScreenIsShownBeforeEveryCatalogueBuild) {
 class RemovingHost : public ScriptedHost {
  public:
   RemovingHost(const Vga& vga, fs::path victim) : ScriptedHost(vga), victim_(std::move(victim)) {}
-  int readKeyChar() override {
-    const int c = ScriptedHost::readKeyChar();
-    if (c == keys::kEnter) fs::remove_all(victim_);
-    return c;
+  std::optional<KeyCode> readKey() override {
+    const std::optional<KeyCode> key = ScriptedHost::readKey();
+    if (key == keys::kEnter) fs::remove_all(victim_);
+    return key;
   }
 
  private:

@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr TextAttribute kBlankKey = 0x07;
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr std::string_view kLegendLetters = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kUpdateVariable = "HALFBLOCK_UPDATE_GOLDEN";
@@ -23,7 +22,7 @@ constexpr std::string_view kUpdateVariable = "HALFBLOCK_UPDATE_GOLDEN";
 class Legend {
  public:
   char keyOf(TextAttribute a) {
-    if (a == kBlankKey) return ' ';
+    if (a == kLightGreyOnBlack) return ' ';
     if (a < 0x10) return kHexDigits[a];
     for (std::size_t i = 0; i < used_.size(); ++i) {
       if (used_[i] == a) return kLegendLetters[i];
@@ -130,20 +129,29 @@ std::string screenPicture(VideoBytes video, int firstRow, int lastRow) {
 }
 
 ::testing::AssertionResult matchesGolden(const std::string& picture, std::string_view path) {
-  const fs::path reference = fs::path(HALFBLOCK_TESTS_DIR) / path;
+  return matchesGoldenFile(picture, fs::path(HALFBLOCK_TESTS_DIR) / path,
+                           updating() ? GoldenUse::kRewrite : GoldenUse::kCompare);
+}
+
+::testing::AssertionResult matchesGoldenFile(const std::string& picture, const fs::path& reference,
+                                             GoldenUse use) {
   const fs::path actual = fs::path(reference).concat(".actual");
-  if (updating()) {
+  const fs::path candidate = fs::path(reference).concat(".new");
+  if (use == GoldenUse::kRewrite) {
     writeFile(reference, picture);
     return ::testing::AssertionSuccess() << "rewrote " << reference;
   }
+  // The candidate never stands in for the reference: only a person adopts it.
   if (!fs::exists(reference)) {
-    writeFile(reference, picture);
+    writeFile(candidate, picture);
     return ::testing::AssertionFailure()
-           << "no reference " << reference << "; wrote a candidate there to review";
+           << "no reference " << reference << "; wrote the picture to " << candidate
+           << ": review it and rename it to the reference to adopt it";
   }
   const std::string expected = readFile(reference);
   if (expected == picture) {
     fs::remove(actual);
+    fs::remove(candidate);
     return ::testing::AssertionSuccess();
   }
   writeFile(actual, picture);

@@ -12,14 +12,17 @@
 // After the rows, when any letter was used, one line "legend a=1F b=4E ...",
 // letters given in the order the attributes first appear.
 //
-// Golden files live under tests/ and are compared with matchesGolden: a
-// missing reference fails and writes a candidate in its place, a mismatch
-// writes NAME.actual beside the reference. With HALFBLOCK_UPDATE_GOLDEN=1 in
-// the environment every compared reference is rewritten instead.
+// Golden files live under tests/ and are compared with matchesGolden. A
+// missing reference fails and writes the picture beside it as NAME.new; it
+// fails again on every run until a person has looked at NAME.new and renamed
+// it to NAME. A mismatch writes NAME.actual beside the reference. With
+// HALFBLOCK_UPDATE_GOLDEN=1 in the environment every compared reference is
+// rewritten instead.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,7 +49,13 @@ std::string rowPicture(VideoBytes video, int row, int column = 1, int width = kS
 // Rows first to last (all rows the bytes hold, by default) with the legend.
 std::string screenPicture(VideoBytes video, int firstRow = 1, int lastRow = 0);
 
-// Compares a picture with the golden file tests/<path>.
+// Compares a picture with the golden file tests/<path>, or rewrites it when
+// HALFBLOCK_UPDATE_GOLDEN=1.
 ::testing::AssertionResult matchesGolden(const std::string& picture, std::string_view path);
+
+enum class GoldenUse { kCompare, kRewrite };
+// The same for a reference anywhere, used as asked.
+::testing::AssertionResult matchesGoldenFile(const std::string& picture,
+                                             const std::filesystem::path& reference, GoldenUse use);
 
 }  // namespace halfblock::testing_support

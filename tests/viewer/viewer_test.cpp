@@ -42,6 +42,7 @@ class ViewerTest : public ::testing::Test {
   // Puts a file in the directory as catalogue entry 1 and views it with keys.
   void view(const std::string& art, const std::vector<KeyCode>& keys) {
     tree_.file("ART.ANS", art);
+    catalogue_.fileTable.resize(1);
     catalogue_.fileEntry(1).name = "ART.ANS";
     catalogue_.entryCount = 1;
     for (KeyCode k : keys) host_.pushKey(k);
@@ -57,6 +58,7 @@ class ViewerTest : public ::testing::Test {
   // queued (at its times), then Esc long after any playback ends.
   void play(const std::string& art, int lineRate) {
     tree_.file("ART.ANS", art);
+    catalogue_.fileTable.resize(1);
     catalogue_.fileEntry(1).name = "ART.ANS";
     catalogue_.entryCount = 1;
     host_.pushKeyAt(kLongAfter, keys::kEsc);
@@ -240,6 +242,7 @@ TEST_F(ViewerTest, IceColoursTurnBlinkingOffForTheView) {
 
 TEST_F(ViewerTest, BlinkingIsBackOnWhenAViewEndsEarly) {
   tree_.file("ART.ANS", "\x1b[?33hX");
+  catalogue_.fileTable.resize(1);
   catalogue_.fileEntry(1).name = "ART.ANS";
   catalogue_.entryCount = 1;
   host_.pushKey('x');
@@ -270,7 +273,8 @@ TEST_F(ViewerTest, ArtPastRow400NeverShowsBeyondIt) {
 TEST_F(ViewerTest, EveryViewStartsLightGreyOnBlackWithBoldOff) {
   view("\x1b[1;33;44mX", {});
   EXPECT_EQ(vga_.videoMemory()[1], 0x1E);
-  EXPECT_EQ(console_.textAttribute() & 0x70, 0x10);  // the art's colours stay after the view
+  EXPECT_EQ(console_.textAttribute() & kBackgroundMask,
+            0x10);  // the art's colours stay after the view
   view("Y", {});
   EXPECT_EQ(vga_.videoMemory()[0], 'Y');
   EXPECT_EQ(vga_.videoMemory()[1], 0x07);
@@ -278,6 +282,7 @@ TEST_F(ViewerTest, EveryViewStartsLightGreyOnBlackWithBoldOff) {
 
 TEST_F(ViewerTest, ScreenIsClearedBeforeTheFileIsRead) {
   host_.pushKey(keys::kEsc);
+  catalogue_.fileTable.resize(1);
   catalogue_.fileEntry(1).name = "MISSING.ANS";
   catalogue_.entryCount = 1;
   try {
@@ -404,6 +409,7 @@ TEST_F(ViewerTest, AKeyEndsPlaybackAndTheViewStartsAtRow1) {
 
 TEST_F(ViewerTest, EscDuringPlaybackReturnsAtOnce) {
   tree_.file("ART.ANS", numberedLines(40));
+  catalogue_.fileTable.resize(1);
   catalogue_.fileEntry(1).name = "ART.ANS";
   catalogue_.entryCount = 1;
   host_.pushKeyAt(std::chrono::milliseconds(500), keys::kEsc);
@@ -426,6 +432,7 @@ class ReplayKey : public ViewerTest, public ::testing::WithParamInterface<Replay
 TEST_P(ReplayKey, PlaysTheFileAgainAtTheLineRate) {
   const ReplayCase& c = GetParam();
   tree_.file("ART.ANS", std::string(480, 'x') + "END");
+  catalogue_.fileTable.resize(1);
   catalogue_.fileEntry(1).name = "ART.ANS";
   catalogue_.entryCount = 1;
   host_.pushKeyAt(kLongAfter, 'p');

@@ -102,25 +102,21 @@ void Console::lineFeed() {
 
 void Console::setForeground(int colour) {
   auto c = static_cast<std::uint8_t>(colour);
-  if (c > 15) c = static_cast<std::uint8_t>((c & 15) | kBlinkBit);
-  attribute_ = static_cast<TextAttribute>((attribute_ & 0x70) | c);
+  // Colours from 16 on are the 16 colours again, blinking.
+  if (c > kForegroundMask) c = static_cast<std::uint8_t>((c & kForegroundMask) | kBlinkBit);
+  attribute_ = static_cast<TextAttribute>((attribute_ & kBackgroundMask) | c);
 }
 
 void Console::setBackground(int colour) {
-  attribute_ = static_cast<TextAttribute>((attribute_ & 0x8F) | ((colour & 7) << 4));
-}
-
-int Console::readCharacter() {
-  checkBreak();
-  const int c = host_.readKeyChar();
-  if (c == kBreakSignal) breakOut();
-  return c;
+  attribute_ = static_cast<TextAttribute>((attribute_ & kAllButBackgroundMask) |
+                                          ((colour << kBackgroundShift) & kBackgroundMask));
 }
 
 KeyCode Console::readKeyCode() {
-  const int first = readCharacter();
-  if (first != 0) return static_cast<KeyCode>(first);
-  return static_cast<KeyCode>(readCharacter() << 8);
+  checkBreak();
+  const std::optional<KeyCode> key = host_.readKey();
+  if (!key) breakOut();
+  return *key;
 }
 
 void Console::delayMs(int milliseconds) {

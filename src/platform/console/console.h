@@ -53,8 +53,7 @@ class Console {
   TextAttribute textAttribute() const { return attribute_; }
   void setTextAttribute(TextAttribute attribute) { attribute_ = attribute; }
 
-  // Waits for a key: a character, or a 0 and then the scan code, which makes
-  // the scan code times 256.
+  // Waits for a key and returns it whole; characterOf gives its character.
   KeyCode readKeyCode();
   // Whether a key waits, so readKeyCode would answer at once.
   bool keyPressed() { return host_.keyPressed(); }
@@ -86,7 +85,6 @@ class Console {
   [[noreturn]] void breakOut();
   void putCell(std::uint8_t character);
   void lineFeed();
-  int readCharacter();
 
   Vga& vga_;
   Host& host_;

@@ -125,6 +125,7 @@ struct Disk::State {
     std::shared_ptr<const Listing> listing;
     std::string pattern;
     std::uint8_t mask = 0;
+    ReadOnlyProbe probe = ReadOnlyProbe::kProbe;
   } search;
   // The snapshot names are looked up in: normally the last search's.
   std::shared_ptr<const Listing> names;
@@ -183,14 +184,15 @@ bool Disk::belowRoot() const {
 
 // --- search ---------------------------------------------------------------
 
-int Disk::findFirst(std::string_view pattern, std::uint8_t mask, SearchResult& result) {
+int Disk::findFirst(std::string_view pattern, std::uint8_t mask, SearchResult& result,
+                    ReadOnlyProbe probe) {
   state_->search = State::Search{};
   const Drive& drive = state_->drives[current_];
   auto listing = std::make_shared<Listing>();
   const int error =
       readListing(directoryPath(drive, drive.components), !drive.components.empty(), *listing);
   if (error != 0) return error;
-  state_->search = State::Search{listing, std::string(pattern), mask};
+  state_->search = State::Search{listing, std::string(pattern), mask, probe};
   state_->names = std::move(listing);
   result.next = 0;
   return findNext(result);
@@ -204,7 +206,9 @@ int Disk::findNext(SearchResult& result) {
     const std::uint8_t attributes = kindAttributes(entry);
     if (!maskAdmits(attributes, state_->search.mask)) continue;
     if (!matchesPattern(state_->search.pattern, entry.shortName.view())) continue;
-    result.attribute = static_cast<std::uint8_t>(attributes | readOnlyBit(listing, entry));
+    const bool probed = state_->search.probe == ReadOnlyProbe::kProbe;
+    result.attribute =
+        static_cast<std::uint8_t>(attributes | (probed ? readOnlyBit(listing, entry) : 0));
     result.name = entry.shortName;
     return io_status::kOk;
   }

@@ -96,6 +96,10 @@ inline constexpr int kDriveLetters = 26;
 // Drives are numbered from A = 0; C is the one the program starts on.
 inline constexpr int kDriveC = 2;
 
+// Whether a search probes each entry for the read-only bit, which costs a
+// system call an entry; a caller that never reads the bit can skip it.
+enum class ReadOnlyProbe : std::uint8_t { kProbe, kSkip };
+
 struct SearchResult {
   std::uint8_t attribute = 0;
   ShortName name;
@@ -156,7 +160,8 @@ class Disk {
   static Disk forThisMachine(const std::string& startDirectory);
 
   // Directory search of the current directory of the current drive.
-  int findFirst(std::string_view pattern, std::uint8_t mask, SearchResult& result);
+  int findFirst(std::string_view pattern, std::uint8_t mask, SearchResult& result,
+                ReadOnlyProbe probe = ReadOnlyProbe::kProbe);
   int findNext(SearchResult& result);
 
   void selectDrive(int drive);  // an unmapped drive changes nothing

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "platform/host/host.h"
 
@@ -15,7 +16,7 @@ class HeadlessHost final : public Host {
  public:
   std::chrono::nanoseconds now() override { return now_; }
   void sleepUntil(std::chrono::nanoseconds when) override { now_ = std::max(now_, when); }
-  int readKeyChar() override { return kBreakSignal; }
+  std::optional<KeyCode> readKey() override { return std::nullopt; }
   bool breakRequested() override { return false; }
   bool keyPressed() override { return false; }
   void discardInput() override {}

@@ -5,21 +5,18 @@
 // ScriptedHost plays keys from a script and records what the program showed.
 
 #include <chrono>
+#include <optional>
 
-#include "platform/host/clock.h"
+#include "core/clock.h"
+#include "core/key_code.h"
 
 namespace halfblock {
 
-// readKeyChar's answer when Ctrl-Break was pressed instead of a key.
-inline constexpr int kBreakSignal = -1;
-
 class Host : public Clock {
  public:
-  // Shows the screen, then waits for the next character of the keyboard
-  // buffer, the way the BIOS delivers it: an ordinary key is its character
-  // code; an extended key is a 0 followed by its scan code. Returns
-  // kBreakSignal when Ctrl-Break arrives.
-  virtual int readKeyChar() = 0;
+  // Shows the screen, then waits for the next key of the keyboard buffer.
+  // Returns nothing when Ctrl-Break arrives instead.
+  virtual std::optional<KeyCode> readKey() = 0;
   // Whether Ctrl-Break has been pressed; does not wait.
   virtual bool breakRequested() = 0;
   // Whether a key waits to be read; does not wait and shows nothing.

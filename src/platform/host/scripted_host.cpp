@@ -15,12 +15,7 @@ void ScriptedHost::pushKeyAt(std::chrono::nanoseconds when, KeyCode key) {
 }
 
 void ScriptedHost::queue(KeyCode key, std::chrono::nanoseconds arrival) {
-  if (isExtended(key)) {
-    keys_.push_back({0, arrival});
-    keys_.push_back({key >> 8, arrival});
-  } else {
-    keys_.push_back({key & 0xFF, arrival});
-  }
+  keys_.push_back({key, arrival});
 }
 
 void ScriptedHost::pushKeys(std::initializer_list<KeyCode> keys) {
@@ -42,7 +37,7 @@ void ScriptedHost::pushBytes(std::string_view bytes) {
 }
 
 void ScriptedHost::pushBreak() {
-  keys_.push_back({kBreakMark, std::chrono::nanoseconds{0}});
+  keys_.push_back({std::nullopt, std::chrono::nanoseconds{0}});
 }
 
 std::vector<const ShownFrame*> ScriptedHost::frames() const {
@@ -80,24 +75,24 @@ void ScriptedHost::sleepUntil(std::chrono::nanoseconds when) {
   if (when > now_) now_ = when;
 }
 
-int ScriptedHost::readKeyChar() {
+std::optional<KeyCode> ScriptedHost::readKey() {
   show();
   // A script that runs dry would wait forever on a real keyboard.
   if (keys_.empty()) throw std::logic_error("the script has no key left to read");
   // Reading waits for a key still to come.
   if (keys_.front().arrival > now_) now_ = keys_.front().arrival;
-  const int c = keys_.front().character;
+  const std::optional<KeyCode> key = keys_.front().key;
   keys_.pop_front();
   events_.emplace_back(KeyRead{});
-  return c;
+  return key;
 }
 
 bool ScriptedHost::breakRequested() {
-  return arrived() && keys_.front().character == kBreakMark;
+  return arrived() && !keys_.front().key;
 }
 
 bool ScriptedHost::keyPressed() {
-  return arrived() && keys_.front().character != kBreakMark;
+  return arrived() && keys_.front().key.has_value();
 }
 
 void ScriptedHost::discardInput() {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -40,7 +41,7 @@ class ScriptedHost : public Host {
  public:
   explicit ScriptedHost(const Vga& vga) : vga_(vga) {}
 
-  // Queues a key as the BIOS would buffer it (a 0 before an extended key's scan code).
+  // Queues a key that has already arrived.
   void pushKey(KeyCode key);
   void pushKeys(std::initializer_list<KeyCode> keys);
   // Queues a key that arrives once the clock reaches `when`.
@@ -64,7 +65,7 @@ class ScriptedHost : public Host {
 
   std::chrono::nanoseconds now() override { return now_; }
   void sleepUntil(std::chrono::nanoseconds when) override;
-  int readKeyChar() override;
+  std::optional<KeyCode> readKey() override;
   bool breakRequested() override;
   bool keyPressed() override;
   void discardInput() override;
@@ -75,10 +76,9 @@ class ScriptedHost : public Host {
   void bell() override { events_.emplace_back(BellRung{}); }
 
  private:
-  // A queued Ctrl-Break among the characters.
-  static constexpr int kBreakMark = kBreakSignal;
-  struct QueuedChar {
-    int character = 0;
+  // A queued key, or Ctrl-Break where it has none.
+  struct QueuedKey {
+    std::optional<KeyCode> key;
     std::chrono::nanoseconds arrival{0};
   };
   void show();
@@ -86,7 +86,7 @@ class ScriptedHost : public Host {
   bool arrived() const { return !keys_.empty() && keys_.front().arrival <= now_; }
 
   const Vga& vga_;
-  std::deque<QueuedChar> keys_;
+  std::deque<QueuedKey> keys_;
   std::vector<HostEvent> events_;
   std::chrono::nanoseconds now_{0};
 };

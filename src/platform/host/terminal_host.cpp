@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
-#include <utility>
 
 namespace halfblock {
 
@@ -59,8 +58,7 @@ ColourMode announcedColourMode() {
   return detectColourMode(environment("COLORTERM"), environment("TERM"));
 }
 
-TerminalHost::TerminalHost(const Vga& vga)
-    : TerminalHost(vga, announcedColourMode()) {}
+TerminalHost::TerminalHost(const Vga& vga) : TerminalHost(vga, announcedColourMode()) {}
 
 TerminalHost::TerminalHost(const Vga& vga, ColourMode colours)
     : vga_(vga),
@@ -83,20 +81,17 @@ void TerminalHost::pause(std::chrono::milliseconds duration) {
   waitUntil(std::chrono::steady_clock::now() + duration);
 }
 
-int TerminalHost::readKeyChar() {
+std::optional<KeyCode> TerminalHost::readKey() {
   for (;;) {
     present();
     if (breakPending_ || inputClosed_) {
       breakPending_ = false;
-      return kBreakSignal;
+      return std::nullopt;
     }
-    if (secondHalf_) return *std::exchange(secondHalf_, std::nullopt);
     if (keyReady()) {
       const KeyCode key = keys_.front();
       keys_.pop_front();
-      if (!isExtended(key)) return key & 0xFF;
-      secondHalf_ = key >> 8;
-      return 0;
+      return key;
     }
     waitOnce(std::nullopt);
   }
@@ -109,7 +104,7 @@ bool TerminalHost::breakRequested() {
 
 bool TerminalHost::keyPressed() {
   waitOnce(std::chrono::steady_clock::now());
-  return secondHalf_.has_value() || keyReady();
+  return keyReady();
 }
 
 // Keys typed while the notice is up wait for the screen they are meant for.
@@ -120,7 +115,6 @@ bool TerminalHost::keyReady() const {
 void TerminalHost::discardInput() {
   waitOnce(std::chrono::steady_clock::now());
   keys_.clear();
-  secondHalf_.reset();
   breakPending_ = false;
   decoder_ = KeyDecoder{};
 }

@@ -68,7 +68,7 @@ class TerminalHost final : public Host {
 
   std::chrono::nanoseconds now() override;
   void sleepUntil(std::chrono::nanoseconds when) override;
-  int readKeyChar() override;
+  std::optional<KeyCode> readKey() override;
   bool breakRequested() override;
   bool keyPressed() override;
   void discardInput() override;
@@ -110,8 +110,7 @@ class TerminalHost final : public Host {
   KeyDecoder decoder_;
   TerminalRenderer renderer_;
   TerminalSize size_{};
-  std::deque<KeyCode> keys_;       // the keyboard buffer
-  std::optional<int> secondHalf_;  // an extended key's scan code, still to be read
+  std::deque<KeyCode> keys_;  // the keyboard buffer
   std::vector<KeyCode> decoded_;
   std::string frame_;
   std::string kept_;  // output the terminal has not taken yet

@@ -9,7 +9,6 @@ constexpr std::array<std::uint8_t, kTextColours> kDefaultPaletteRegisters = {
 
 constexpr int kEgaEntries = 64;
 constexpr std::uint8_t kPowerOnCharacter = 32;
-constexpr std::uint8_t kPowerOnAttribute = 0x07;
 
 // Entry bits 0-2 are the high (42) parts of blue, green, red and bits 3-5
 // their low (21) parts: entry 20 = 0b010100 is red 42 + green 21, brown.
@@ -30,7 +29,7 @@ Vga::Vga() : paletteRegisters_(kDefaultPaletteRegisters) {
   // The screen a program finds: cleared, light grey on black.
   for (int i = 0; i < kScreenBytes; i += kCellBytes) {
     video_[i] = kPowerOnCharacter;
-    video_[i + 1] = kPowerOnAttribute;
+    video_[i + 1] = kLightGreyOnBlack;
   }
 }
 

@@ -82,7 +82,7 @@ struct ShownColours {
 
 constexpr ShownColours shownColours(TextAttribute attribute, bool blinkEnabled) {
   if (blinkEnabled) return {foregroundOf(attribute), backgroundOf(attribute), blinks(attribute)};
-  return {foregroundOf(attribute), attribute >> 4, false};
+  return {foregroundOf(attribute), attribute >> kBackgroundShift, false};
 }
 
 // A colour on the 8-bit scale screens and terminals use.

@@ -15,7 +15,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/host/clock.h"
+#include "core/clock.h"
 #include "platform/vga/vga.h"
 
 namespace halfblock {

@@ -37,8 +37,6 @@ struct ScreenArt {
   std::array<ColourKey, Keys> legend;
 };
 
-inline constexpr TextAttribute kBlankKeyAttribute = 0x07;
-
 constexpr std::uint8_t cp437Byte(char32_t c) {
   const int byte = unicodeToCp437(c);
   if (byte < 0) throw std::invalid_argument("glyph not in code page 437");
@@ -80,7 +78,7 @@ constexpr int hexDigitValue(char key) {
 
 template <std::size_t Keys>
 constexpr TextAttribute attributeOf(char key, const std::array<ColourKey, Keys>& legend) {
-  if (key == ' ') return kBlankKeyAttribute;
+  if (key == ' ') return kLightGreyOnBlack;
   if (const int digit = hexDigitValue(key); digit >= 0) return static_cast<TextAttribute>(digit);
   for (const ColourKey& entry : legend) {
     if (entry.key == key) return entry.attribute;
