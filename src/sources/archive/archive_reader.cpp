@@ -24,32 +24,51 @@ constexpr std::string_view kUnsupportedWord = "nsupported";
 
 using Cursor = ArchiveReader::Cursor;
 
+// Runs a callback's work; what it throws is kept in the cursor, and
+// libarchive is told of a fatal failure.
+template <class Work>
+auto kept(Cursor& cursor, Work work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (...) {
+    cursor.failure = std::current_exception();
+    return ARCHIVE_FATAL;
+  }
+}
+
 la_ssize_t readBytes(archive*, void* data, const void** buffer) {
   auto& cursor = *static_cast<Cursor*>(data);
-  const std::span<const std::uint8_t> block = cursor.bytes->bytesFrom(cursor.position);
-  cursor.position += block.size();
-  *buffer = block.data();
-  return static_cast<la_ssize_t>(block.size());
+  return kept(cursor, [&]() -> la_ssize_t {
+    const std::span<const std::uint8_t> block = cursor.bytes->bytesFrom(cursor.position);
+    cursor.position += block.size();
+    *buffer = block.data();
+    return static_cast<la_ssize_t>(block.size());
+  });
 }
 
 la_int64_t seekBytes(archive*, void* data, la_int64_t offset, int whence) {
   auto& cursor = *static_cast<Cursor*>(data);
-  const auto size = static_cast<la_int64_t>(cursor.bytes->size());
-  la_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<la_int64_t>(cursor.position);
-  if (whence == SEEK_END) base = size;
-  if (offset < -base || offset > size - base) return ARCHIVE_FATAL;
-  cursor.position = static_cast<std::uint64_t>(base + offset);
-  return base + offset;
+  return kept(cursor, [&]() -> la_int64_t {
+    const auto size = static_cast<la_int64_t>(cursor.bytes->size());
+    la_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<la_int64_t>(cursor.position);
+    if (whence == SEEK_END) base = size;
+    if (offset < -base || offset > size - base) return ARCHIVE_FATAL;
+    cursor.position = static_cast<std::uint64_t>(base + offset);
+    return base + offset;
+  });
 }
 
 la_int64_t skipBytes(archive*, void* data, la_int64_t request) {
   auto& cursor = *static_cast<Cursor*>(data);
-  const std::uint64_t left = cursor.bytes->size() - std::min(cursor.position, cursor.bytes->size());
-  const auto skipped = static_cast<la_int64_t>(
-      std::min(left, static_cast<std::uint64_t>(std::max<la_int64_t>(request, 0))));
-  cursor.position += static_cast<std::uint64_t>(skipped);
-  return skipped;
+  return kept(cursor, [&]() -> la_int64_t {
+    const std::uint64_t size = cursor.bytes->size();
+    const std::uint64_t left = size - std::min(cursor.position, size);
+    const auto skipped = static_cast<la_int64_t>(
+        std::min(left, static_cast<std::uint64_t>(std::max<la_int64_t>(request, 0))));
+    cursor.position += static_cast<std::uint64_t>(skipped);
+    return skipped;
+  });
 }
 
 // The formats art packs come in. What the calls return is not looked at:
@@ -112,7 +131,7 @@ ArchiveReader::Utf8Names::~Utf8Names() {
 }
 
 ArchiveReader::ArchiveReader(ArchiveBytes& bytes, ArchiveReading reading)
-    : cursor_{&bytes, 0}, archive_(archive_read_new()) {
+    : cursor_{&bytes, 0, nullptr}, archive_(archive_read_new()) {
   if (archive_ == nullptr) return;
   enableFormats(archive_);
   archive_read_set_callback_data(archive_, &cursor_);
@@ -122,6 +141,11 @@ ArchiveReader::ArchiveReader(ArchiveBytes& bytes, ArchiveReading reading)
   // the one that reads entries as they stand takes over.
   if (reading == ArchiveReading::kSeekable) archive_read_set_seek_callback(archive_, seekBytes);
   opened_ = archive_read_open1(archive_) == ARCHIVE_OK;
+  throwWhatReadsThrew();
+}
+
+void ArchiveReader::throwWhatReadsThrew() const {
+  if (cursor_.failure) std::rethrow_exception(cursor_.failure);
 }
 
 ArchiveReader::~ArchiveReader() {
@@ -135,6 +159,7 @@ bool ArchiveReader::isTar() const {
 std::optional<ArchiveEntry> ArchiveReader::nextEntry() {
   if (!opened_ || !damage_.empty()) return std::nullopt;
   const int status = archive_read_next_header(archive_, &current_);
+  throwWhatReadsThrew();
   if (status == ARCHIVE_OK || status == ARCHIVE_WARN) return entryOf(current_);
   // A header that failed may have left the last one's fields behind, so
   // the listing ends before it.
@@ -186,6 +211,7 @@ bool ArchiveReader::readInto(UnpackedEntry& out, std::uint64_t limit) {
     const std::size_t before = bytes.size();
     bytes.resize(before + room);
     const la_ssize_t count = archive_read_data(archive_, bytes.data() + before, room);
+    throwWhatReadsThrew();
     bytes.resize(before + static_cast<std::size_t>(std::max<la_ssize_t>(count, 0)));
     if (count < 0) return false;
     if (count == 0) return true;
@@ -193,6 +219,7 @@ bool ArchiveReader::readInto(UnpackedEntry& out, std::uint64_t limit) {
   // One byte more says whether the entry goes on past the limit.
   std::uint8_t next = 0;
   out.cut = archive_read_data(archive_, &next, 1) != 0;
+  throwWhatReadsThrew();
   return true;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // One pass over an archive through libarchive: its headers in order, and
-// the bytes of the entry whose header was read last. Only the formats an
+// the bytes of the entry whose header was read last. Whatever reading the
+// bytes throws (the program's disk ends the program on a failed read) is
+// thrown from the operation that read them. Only the formats an
 // art pack comes in are enabled, and no "raw", "empty" or "mtree" reader,
 // which would take any file, or any text, for an archive.
 
 #include <locale.h>
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -41,10 +44,13 @@ class ArchiveReader {
   // Unpacks the entry nextEntry gave last, at most `limit` bytes.
   UnpackedEntry unpack(const ArchiveEntry& entry, std::uint64_t limit);
 
-  // Where libarchive's read, skip and seek callbacks stand in the bytes.
+  // Where libarchive's read, skip and seek callbacks stand in the bytes,
+  // and what a read threw: it cannot pass through libarchive's C, so it is
+  // kept and thrown again once libarchive has returned.
   struct Cursor {
     ArchiveBytes* bytes = nullptr;
     std::uint64_t position = 0;
+    std::exception_ptr failure;
   };
 
  private:
@@ -63,6 +69,7 @@ class ArchiveReader {
 
   ArchiveEntry entryOf(archive_entry* header) const;
   void stop(std::string reason);
+  void throwWhatReadsThrew() const;
   bool readInto(UnpackedEntry& out, std::uint64_t limit);
 
   Utf8Names names_;

@@ -214,3 +214,39 @@ TEST(ArchiveUnpack, AnEntryNoLongerWhereTheListingFoundItGivesNothing) {
 
 }  // namespace
 }  // namespace halfblock
+
+namespace halfblock {
+namespace {
+
+// Bytes whose reads past a place throw, as the program's disk ends the
+// program when a read fails.
+class FailingBytes final : public ArchiveBytes {
+ public:
+  FailingBytes(const std::string& bytes, std::uint64_t failFrom)
+      : bytes_(bytesOf(bytes)), failFrom_(failFrom) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::span<const std::uint8_t> bytesFrom(std::uint64_t offset) override {
+    if (offset >= failFrom_) throw std::runtime_error("read failed");
+    return bytes_.subspan(offset, std::min<std::uint64_t>(failFrom_, bytes_.size()) - offset);
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t failFrom_;
+};
+
+TEST(ArchiveUnpack, AFailedReadIsThrownFromTheOperationThatRead) {
+  const std::string archive =
+      makeArchive(ArchiveForm::kTar, {file("A.ANS", std::string(2000, 'a')), file("B.ANS", kArt)});
+  FailingBytes failingAtOnce(archive, 0);
+  EXPECT_THROW(listArchive(failingAtOnce), std::runtime_error);
+  // The listing reads past B's header; unpacking it fails on its data.
+  MemoryArchiveBytes whole(bytesOf(archive));
+  const std::optional<ArchiveListing> listing = listArchive(whole);
+  ASSERT_TRUE(listing.has_value());
+  FailingBytes failingInData(archive, archive.find("aaaa") + 100);
+  EXPECT_THROW(unpackEntry(failingInData, *listing, 0), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace halfblock
