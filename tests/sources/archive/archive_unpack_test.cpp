@@ -236,15 +236,16 @@ class FailingBytes final : public ArchiveBytes {
 };
 
 TEST(ArchiveUnpack, AFailedReadIsThrownFromTheOperationThatRead) {
+  constexpr std::size_t kBig = 200000;
   const std::string archive =
-      makeArchive(ArchiveForm::kTar, {file("A.ANS", std::string(2000, 'a')), file("B.ANS", kArt)});
+      makeArchive(ArchiveForm::kTar, {file("A.ANS", std::string(kBig, 'a')), file("B.ANS", kArt)});
   FailingBytes failingAtOnce(archive, 0);
   EXPECT_THROW(listArchive(failingAtOnce), std::runtime_error);
-  // The listing reads past B's header; unpacking it fails on its data.
+  // Unpacking A fails halfway through its data, past what its header reads.
   MemoryArchiveBytes whole(bytesOf(archive));
   const std::optional<ArchiveListing> listing = listArchive(whole);
   ASSERT_TRUE(listing.has_value());
-  FailingBytes failingInData(archive, archive.find("aaaa") + 100);
+  FailingBytes failingInData(archive, archive.find("aaaa") + kBig / 2);
   EXPECT_THROW(unpackEntry(failingInData, *listing, 0), std::runtime_error);
 }
 
