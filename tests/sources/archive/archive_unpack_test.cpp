@@ -218,34 +218,38 @@ TEST(ArchiveUnpack, AnEntryNoLongerWhereTheListingFoundItGivesNothing) {
 namespace halfblock {
 namespace {
 
-// Bytes whose reads past a place throw, as the program's disk ends the
+// Bytes whose reads in one stretch throw, as the program's disk ends the
 // program when a read fails.
 class FailingBytes final : public ArchiveBytes {
  public:
-  FailingBytes(const std::string& bytes, std::uint64_t failFrom)
-      : bytes_(bytesOf(bytes)), failFrom_(failFrom) {}
+  FailingBytes(const std::string& bytes, std::uint64_t failFrom, std::uint64_t failTo)
+      : bytes_(bytesOf(bytes)), failFrom_(failFrom), failTo_(failTo) {}
   std::uint64_t size() const override { return bytes_.size(); }
   std::span<const std::uint8_t> bytesFrom(std::uint64_t offset) override {
-    if (offset >= failFrom_) throw std::runtime_error("read failed");
-    return bytes_.subspan(offset, std::min<std::uint64_t>(failFrom_, bytes_.size()) - offset);
+    if (offset >= failFrom_ && offset < failTo_) throw std::runtime_error("read failed");
+    if (offset >= bytes_.size()) return {};
+    const std::uint64_t end = offset < failFrom_ ? failFrom_ : bytes_.size();
+    return bytes_.subspan(offset, end - offset);
   }
 
  private:
   std::span<const std::uint8_t> bytes_;
   std::uint64_t failFrom_;
+  std::uint64_t failTo_;
 };
 
 TEST(ArchiveUnpack, AFailedReadIsThrownFromTheOperationThatRead) {
   constexpr std::size_t kBig = 200000;
   const std::string archive =
       makeArchive(ArchiveForm::kTar, {file("A.ANS", std::string(kBig, 'a')), file("B.ANS", kArt)});
-  FailingBytes failingAtOnce(archive, 0);
+  FailingBytes failingAtOnce(archive, 0, archive.size());
   EXPECT_THROW(listArchive(failingAtOnce), std::runtime_error);
-  // Unpacking A fails halfway through its data, past what its header reads.
-  MemoryArchiveBytes whole(bytesOf(archive));
-  const std::optional<ArchiveListing> listing = listArchive(whole);
+  // A read that starts halfway through A's data fails: the listing passes it by,
+  // unpacking A does not.
+  const std::size_t data = archive.find("aaaa");
+  FailingBytes failingInData(archive, data + kBig / 2, data + kBig / 2 + 1);
+  const std::optional<ArchiveListing> listing = listArchive(failingInData);
   ASSERT_TRUE(listing.has_value());
-  FailingBytes failingInData(archive, archive.find("aaaa") + kBig / 2);
   EXPECT_THROW(unpackEntry(failingInData, *listing, 0), std::runtime_error);
 }
 
