@@ -27,6 +27,7 @@
 #include "platform/host/scripted_host.h"
 #include "platform/host/terminal_renderer.h"
 #include "selector/selector.h"
+#include "shell/screens/screens.h"
 #include "viewer/viewer.h"
 
 namespace halfblock {
@@ -135,7 +136,8 @@ struct ViewerOnArt {
   ViewerOnArt(Vga& vga, BenchHost& host, Disk& disk, std::optional<int> lineRate = std::nullopt)
       : console(vga, host),
         interpreter(console),
-        viewer(console, disk, interpreter, catalogue, lineRate) {
+        help(console, kHelpScreen),
+        viewer(console, disk, interpreter, catalogue, help, lineRate) {
     catalogue.fileTable.resize(1);
     catalogue.fileEntry(1).name = "ART.ANS";
     catalogue.entryCount = 1;
@@ -143,6 +145,7 @@ struct ViewerOnArt {
   Console console;
   Interpreter interpreter;
   Catalogue catalogue;
+  KeyHelp help;
   Viewer viewer;
 };
 
@@ -169,7 +172,8 @@ void BM_DownToNextFrame(benchmark::State& state) {
   }
   catalogue.entryCount = 30;
   Disk disk = Disk::forThisMachine();
-  Selector selector(console, catalogue, disk);
+  const KeyHelp help(console, kHelpScreen);
+  Selector selector(console, catalogue, disk, help);
   selector.runSelector(true);
 }
 BENCHMARK(BM_DownToNextFrame)->Unit(benchmark::kMicrosecond);
@@ -180,7 +184,6 @@ void BM_DownOntoUnreadRecord(benchmark::State& state) {
   Catalogue catalogue;
   catalogue.buildCatalogue(*dir.disk);
   const SelectorState* selection = nullptr;
-  bool scanCodeNext = false;
   bool down = true;
   // At each end of the list (timing paused) every record is forgotten, so
   // each step lands on a file not read yet.
@@ -191,19 +194,15 @@ void BM_DownOntoUnreadRecord(benchmark::State& state) {
     state.ResumeTiming();
   };
   Vga vga;
-  BenchHost host(vga, [&]() -> int {
-    if (scanCodeNext) {
-      scanCodeNext = false;
-      return (down ? keys::kDown : keys::kUp) >> 8;
-    }
+  BenchHost host(vga, [&]() -> KeyCode {
     if (!state.KeepRunning()) return keys::kEsc;
     const int at = selection->selection;
     if ((down && at >= catalogue.fileCount()) || (!down && at <= 1)) turn();
-    scanCodeNext = true;
-    return 0;
+    return down ? keys::kDown : keys::kUp;
   });
   Console console(vga, host);
-  Selector selector(console, catalogue, *dir.disk);
+  const KeyHelp help(console, kHelpScreen);
+  Selector selector(console, catalogue, *dir.disk, help);
   selection = &selector.state();
   selector.runSelector(true);
 }

@@ -1,2 +1,2 @@
 halfblock_add_bench(bench_program ${CMAKE_CURRENT_LIST_DIR}/bench_program.cpp)
-target_link_libraries(bench_program PRIVATE hb_viewer hb_playback hb_selector hb_offscreen_hosts hb_terminal_host)
+target_link_libraries(bench_program PRIVATE hb_viewer hb_playback hb_selector hb_screens hb_offscreen_hosts hb_terminal_host)

@@ -48,9 +48,10 @@ ShortName driveEntryName(int drive) {
 
 // A new entry: its name, the rest blank, as the info box shows an entry
 // without a record.
-FileEntry fileEntryNamed(const ShortName& name, std::uint8_t attribute) {
+FileEntry fileEntryNamed(const ShortName& name, LongNameSlot longName, std::uint8_t attribute) {
   FileEntry entry;
   entry.name = name;
+  entry.longName = longName;
   entry.attribute = attribute;
   fillWithBlanks(entry.author);
   fillWithBlanks(entry.title);
@@ -62,10 +63,12 @@ FileEntry fileEntryNamed(const ShortName& name, std::uint8_t attribute) {
 void classify(Catalogue& catalogue, const SearchResult& result) {
   if (result.attribute & file_attribute::kVolumeLabel) return;
   if (result.attribute & file_attribute::kDirectory) {
-    catalogue.dirTable.push_back(DirEntry{result.name, result.attribute});
+    catalogue.dirTable.push_back(
+        DirEntry{result.name, catalogue.keepLongName(result.longName.view()), result.attribute});
     ++catalogue.dirCount;
   } else {
-    catalogue.fileTable.push_back(fileEntryNamed(result.name, result.attribute));
+    catalogue.fileTable.push_back(fileEntryNamed(
+        result.name, catalogue.keepLongName(result.longName.view()), result.attribute));
   }
   ++catalogue.entryCount;
 }
@@ -79,7 +82,8 @@ bool searchFailed(int searchStatus) {
 void addParentEntry(Catalogue& catalogue) {
   ShortName parent;
   parent.append(kParentName);
-  catalogue.dirTable.push_back(DirEntry{parent, file_attribute::kDirectory});
+  catalogue.dirTable.push_back(
+      DirEntry{parent, catalogue.keepLongName(kParentName), file_attribute::kDirectory});
   ++catalogue.dirCount;
   ++catalogue.entryCount;
 }
@@ -99,7 +103,7 @@ void scanEntries(Catalogue& catalogue, Disk& disk) {
 void addDriveEntries(Catalogue& catalogue, const AvailableDrives& drives) {
   for (int drive = 0; drive < kDriveLetters; ++drive) {
     if (!drives.present[drive]) continue;
-    FileEntry entry = fileEntryNamed(driveEntryName(drive), kDriveEntryAttribute);
+    FileEntry entry = fileEntryNamed(driveEntryName(drive), 0, kDriveEntryAttribute);
     entry.metadataRead = true;  // a drive has no record to read
     catalogue.fileTable.push_back(entry);
     ++catalogue.driveCount;
@@ -164,6 +168,7 @@ void Catalogue::buildCatalogue(Disk& disk) {
 void Catalogue::resetCatalogue() {
   fileTable.clear();
   dirTable.clear();
+  longNames.resize(1);
   entryCount = 0;
   driveCount = 0;
   dirCount = 0;
@@ -175,6 +180,11 @@ void Catalogue::scanDirectory(Disk& disk) {
   const AvailableDrives drives = findAvailableDrives(disk);
   scanEntries(*this, disk);
   addDriveEntries(*this, drives);
+}
+
+LongNameSlot Catalogue::keepLongName(std::string_view name) {
+  longNames.emplace_back(name);
+  return static_cast<LongNameSlot>(longNames.size() - 1);
 }
 
 void Catalogue::sortFiles() {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/counted_text.h"
@@ -26,8 +27,13 @@ inline constexpr std::size_t kAuthorChars = 20;
 inline constexpr std::size_t kTitleChars = 21;
 inline constexpr std::size_t kGroupChars = 20;
 
+// Where an entry's real name is kept (Catalogue::longNames): the search
+// reports it beside the short name. 0 names the empty name, a drive entry's.
+using LongNameSlot = std::uint32_t;
+
 struct FileEntry {
   ShortName name;
+  LongNameSlot longName = 0;
   std::uint8_t attribute = 0;  // as the search reports it, without the read-only bit
   // The SAUCE fields are read the first time they are asked for (see
   // metadataOf); until then they are blank.
@@ -39,6 +45,7 @@ struct FileEntry {
 
 struct DirEntry {
   ShortName name;
+  LongNameSlot longName = 0;
   std::uint8_t attribute = 0;
 };
 
@@ -53,12 +60,20 @@ struct Catalogue {
   std::int32_t entryCount = 0;
   std::int32_t driveCount = 0;
   std::int32_t dirCount = 0;
+  // The real names in the order the scan met them. Entries keep only their
+  // slot, so that the sorts move a few bytes an entry rather than a name of
+  // up to 255; longNames[0] is the empty name.
+  std::vector<LongName> longNames = std::vector<LongName>(1);
 
   // Tables are numbered from 1, as the index is.
   FileEntry& fileEntry(int k) { return fileTable[k - 1]; }
   const FileEntry& fileEntry(int k) const { return fileTable[k - 1]; }
   DirEntry& dirEntry(int k) { return dirTable[k - 1]; }
   const DirEntry& dirEntry(int k) const { return dirTable[k - 1]; }
+
+  // Keeps a real name; its slot.
+  LongNameSlot keepLongName(std::string_view name);
+  const LongName& longName(LongNameSlot slot) const { return longNames[slot]; }
 
   // Never stored: always entryCount - driveCount - dirCount.
   std::int32_t fileCount() const { return entryCount - driveCount - dirCount; }

@@ -2,6 +2,16 @@
 
 namespace halfblock {
 
+namespace {
+
+template <typename Entry>
+std::string_view realNameIfOther(const Catalogue& catalogue, const Entry& entry) {
+  const LongName& real = catalogue.longName(entry.longName);
+  return real == entry.name ? std::string_view() : real.view();
+}
+
+}  // namespace
+
 DisplayText entryName(const Catalogue& catalogue, CatalogueIndex a) {
   const int entries = catalogue.entryCount;
   const int tableEntries = entries - catalogue.dirCount;  // files and drive entries
@@ -14,6 +24,17 @@ DisplayText entryName(const Catalogue& catalogue, CatalogueIndex a) {
   }
   text.append(blankText(static_cast<std::int16_t>(kEntryNameWidth - text.size())).view());
   return text;
+}
+
+// A drive entry's real name is empty, so it never shows one.
+std::string_view fullName(const Catalogue& catalogue, CatalogueIndex a) {
+  const int entries = catalogue.entryCount;
+  const int tableEntries = entries - catalogue.dirCount;
+  if (a > tableEntries && a <= entries) {
+    return realNameIfOther(catalogue, catalogue.dirEntry(a - tableEntries));
+  }
+  if (a >= 1 && a <= tableEntries) return realNameIfOther(catalogue, catalogue.fileEntry(a));
+  return {};
 }
 
 }  // namespace halfblock

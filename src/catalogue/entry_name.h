@@ -10,6 +10,7 @@
 //   no entry    12 blanks (indices 0 and below, and above entryCount)
 
 #include <cstdint>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "core/counted_text.h"
@@ -22,5 +23,10 @@ using DisplayText = CountedText<255>;
 inline constexpr int kEntryNameWidth = 12;
 
 DisplayText entryName(const Catalogue& catalogue, CatalogueIndex a);
+
+// The real name of entry a, a file or a directory, when it differs from the
+// short name the list shows (a long name, or one in lower case); empty when
+// it does not, for drive entries and for indices that name no entry.
+std::string_view fullName(const Catalogue& catalogue, CatalogueIndex a);
 
 }  // namespace halfblock

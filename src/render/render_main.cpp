@@ -3,7 +3,7 @@
 // text for a modern terminal or as a cell dump; or plays it in the terminal
 // at a line rate.
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +34,14 @@ constexpr int kInterrupted = 130;  // as a shell reports a command ended by Ctrl
 constexpr std::string_view kToolName = "halfblock-render";
 
 constexpr std::string_view kStandardInput = "-";
-constexpr std::string_view kColourOption = "--colour=";
+constexpr std::string_view kColourOption = "--colour";
+
+constexpr std::string_view kVersion = HALFBLOCK_VERSION;
+
+// The forms alone, after a usage error that the forms explain.
+constexpr std::string_view kShortUsage =
+    "usage: halfblock-render [--cells | --colour=FORM] FILE\n"
+    "       halfblock-render --baud N [--colour=FORM] FILE\n";
 
 constexpr std::string_view kUsage =
     "usage: halfblock-render [--cells | --colour=FORM] FILE\n"
@@ -57,18 +64,21 @@ constexpr std::string_view kUsage =
     "             14400, 19200, 28800, 33600, 38400, 57600 or 115200; a key\n"
     "             shows the end at once, Ctrl-C stops; the rows shown last\n"
     "             stay, with the cursor below them\n"
-    "  --help     this text\n";
+    "  --help     this text\n"
+    "  --version  the tool's version\n";
+static_assert(kUsage.starts_with(kShortUsage));
 
 enum class OutputForm { kColourText, kCellDump };
 
 struct Request {
+  enum class Action { kRun, kHelp, kShowVersion, kWrongUsage };
+  Action action = Action::kRun;
   OutputForm form = OutputForm::kColourText;
   std::optional<ColourMode> colours;  // unset: decided by where the output goes
   std::optional<int> lineRate;        // --baud: played in the terminal at this rate
   std::string path;
-  bool help = false;
-  bool valid = false;
-  std::string error;  // a usage error said in one line rather than the usage text
+  std::string error;          // a usage error, in one line
+  bool usageFollows = false;  // the short usage goes after the error
 };
 
 std::optional<ColourMode> colourModeNamed(std::string_view name) {
@@ -78,9 +88,59 @@ std::optional<ColourMode> colourModeNamed(std::string_view name) {
   return std::nullopt;
 }
 
-Request usageError(std::string error) {
+Request usageError(std::string error, bool usageFollows = false) {
   Request request;
+  request.action = Request::Action::kWrongUsage;
   request.error = std::move(error) + " (see halfblock-render --help)";
+  request.usageFollows = usageFollows;
+  return request;
+}
+
+bool isOption(std::string_view word) {
+  return word.size() > 1 && word.front() == '-';
+}
+
+// The FORM of "--colour=FORM" (empty for "--colour" alone), or nullopt
+// when the word is no colour option.
+std::optional<std::string_view> colourForm(std::string_view word) {
+  if (!word.starts_with(kColourOption)) return std::nullopt;
+  word.remove_prefix(kColourOption.size());
+  if (word.empty()) return word;
+  if (word.front() != '=') return std::nullopt;
+  return word.substr(1);
+}
+
+Request colourError(std::string_view form) {
+  if (form.empty()) return usageError("--colour needs a form: truecolor, 256 or 16");
+  return usageError("--colour takes truecolor, 256 or 16, not " + printableName(form));
+}
+
+// One word that is an option other than --baud; a usage error when it is
+// none the tool knows or its value is not one it takes.
+std::optional<Request> readOption(std::string_view word, Request& request) {
+  if (word == "--help" || word == "-h") {
+    request.action = Request::Action::kHelp;
+  } else if (word == "--version") {
+    request.action = Request::Action::kShowVersion;
+  } else if (word == "--cells") {
+    request.form = OutputForm::kCellDump;
+  } else if (const std::optional<std::string_view> form = colourForm(word)) {
+    request.colours = colourModeNamed(*form);
+    if (!request.colours) return colourError(*form);
+  } else {
+    return usageError("unknown option " + printableName(word), true);
+  }
+  return std::nullopt;
+}
+
+// Help and version win over everything else on the line, as in halfblock.
+Request finished(Request request, int files) {
+  if (request.action != Request::Action::kRun) return request;
+  if (files == 0) return usageError("FILE is missing", true);
+  if (files > 1) return usageError("one FILE at most", true);
+  if (request.lineRate && request.form == OutputForm::kCellDump) {
+    return usageError("--baud plays colour text, so it cannot go with --cells");
+  }
   return request;
 }
 
@@ -98,29 +158,29 @@ Request parseArguments(int argc, char** argv) {
       request.lineRate = rate->rate;
     } else if (!optionsEnded && argument == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
-      request.help = true;
-    } else if (!optionsEnded && argument == "--cells") {
-      request.form = OutputForm::kCellDump;
-    } else if (!optionsEnded && argument.starts_with(kColourOption)) {
-      request.colours = colourModeNamed(argument.substr(kColourOption.size()));
-      if (!request.colours) return request;
-    } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
-      return request;
+    } else if (!optionsEnded && isOption(argument)) {
+      if (std::optional<Request> error = readOption(argument, request)) return *error;
     } else {
       request.path = argument;
       ++files;
     }
   }
-  if (request.lineRate && request.form == OutputForm::kCellDump) {
-    return usageError("--baud plays colour text, so it cannot go with --cells");
-  }
-  request.valid = request.help || files == 1;
-  return request;
+  return finished(std::move(request), files);
+}
+
+// Through stdio rather than iostreams: the program starts without setting up
+// the iostream locales it has no use for.
+bool writeAll(std::FILE* stream, std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+         std::fflush(stream) == 0;
+}
+
+void reportProblem(std::string_view message) {
+  writeAll(stderr, std::string(kToolName) + ": " + std::string(message) + '\n');
 }
 
 void reportFailure(std::string_view what, const std::error_code& error) {
-  std::cerr << kToolName << ": " << printableName(what) << ": " << error.message() << '\n';
+  reportProblem(printableName(what) + ": " + error.message());
 }
 
 struct LoadedArt {
@@ -155,7 +215,7 @@ ColourMode outputColourMode(const Request& request) {
 
 int play(const Request& request) {
   if (const std::optional<std::string> refusal = playbackRefusal()) {
-    std::cerr << kToolName << ": " << *refusal << '\n';
+    reportProblem(*refusal);
     return kUsageError;
   }
   PlayedPicture picture;
@@ -165,7 +225,7 @@ int play(const Request& request) {
     reportFailure(request.path, failure.code());
     return kFailure;
   }
-  std::cout << picture.text << std::flush;
+  writeAll(stdout, picture.text);
   return picture.interrupted ? kInterrupted : kSuccess;
 }
 
@@ -185,8 +245,7 @@ int run(const Request& request) {
       request.form == OutputForm::kCellDump
           ? renderCellDump(*art.page, art.extent)
           : renderColourText(*art.page, art.extent, art.vga, outputColourMode(request));
-  std::cout << out << std::flush;
-  if (!std::cout) {
+  if (!writeAll(stdout, out)) {
     reportFailure("standard output", std::make_error_code(std::errc::io_error));
     return kFailure;
   }
@@ -199,17 +258,19 @@ int run(const Request& request) {
 int main(int argc, char** argv) {
   using namespace halfblock;
   const Request request = parseArguments(argc, argv);
-  if (!request.error.empty()) {
-    std::cerr << kToolName << ": " << request.error << '\n';
-    return kUsageError;
-  }
-  if (!request.valid) {
-    std::cerr << kUsage;
-    return kUsageError;
-  }
-  if (request.help) {
-    std::cout << kUsage;
-    return kSuccess;
+  switch (request.action) {
+    case Request::Action::kWrongUsage:
+      reportProblem(request.error);
+      if (request.usageFollows) writeAll(stderr, kShortUsage);
+      return kUsageError;
+    case Request::Action::kHelp:
+      writeAll(stdout, kUsage);
+      return kSuccess;
+    case Request::Action::kShowVersion:
+      writeAll(stdout, std::string(kToolName) + ' ' + std::string(kVersion) + '\n');
+      return kSuccess;
+    case Request::Action::kRun:
+      break;
   }
   return run(request);
 }

@@ -1,6 +1,10 @@
 #include "selector/selector.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
+
+#include "selector/border_name.h"
 
 namespace halfblock {
 
@@ -20,6 +24,10 @@ std::uint8_t upperCased(KeyCode key) {
 
 CatalogueIndex Selector::runSelector(bool reset) {
   if (reset) state_ = {1, 1, 1, 1, 1};
+  // The border as the shell painted it, to put back where no name shows.
+  const auto border =
+      console_.videoMemory().subspan(cellOffset(1, kBoxTopRow), plainBorder_.size());
+  std::copy(border.begin(), border.end(), plainBorder_.begin());
   drawPage(state_.pageAnchor);
   bool previousRowMarked = true;
   for (;;) {
@@ -49,6 +57,7 @@ void Selector::showHighlight(bool previousRowMarked) {
   console_.setForeground(kHighlightColour);
   writeRow(state_.cursorRow, state_.selection);
   showInfo(state_.selection);
+  showFullName(state_.selection);
   state_.previousSelection = state_.selection;
   state_.previousRow = state_.cursorRow;
   console_.setForeground(kListColour);
@@ -75,6 +84,10 @@ void Selector::actOn(KeyCode key, bool& previousRowMarked) {
     case keys::kPgDn:
       move = pageDown();
       break;
+    case keys::kF1:
+    case kHelpCharacter:
+      help_.showKeyHelp();
+      return;
     default: {
       const CatalogueIndex c = findByInitial(upperCased(key));
       if (c == 0) {
@@ -181,6 +194,15 @@ void Selector::showInfo(CatalogueIndex a) {
   writeField(kAuthorField, entry.author.view());
   writeField(kTitleField, entry.title.view());
   writeField(kGroupField, entry.group.view());
+}
+
+void Selector::showFullName(CatalogueIndex a) {
+  console_.copyToVideo(cellOffset(1, kBoxTopRow), plainBorder_);
+  console_.setForeground(kBorderNameColour);
+  const std::string_view realName = halfblock::fullName(catalogue_, a);
+  if (realName.empty()) return;
+  console_.setCursor(kBorderNameColumn, kBoxTopRow);
+  console_.writeGlyphs(" " + borderName(realName, kBorderNameWidth) + " ");
 }
 
 void Selector::writeRow(int listRow, int a) {

@@ -16,18 +16,30 @@
 // jump lands on the entry's own row. pageAnchor is still first + 10, so
 // stepping it back by 10 redraws the same page for every size.
 //
+// The information box's top border (row 20, columns 1 to 36) shows the
+// highlighted entry's real name whenever it differs from the short name the
+// list shows: in white from column 4, a blank either side, cut to 30 glyphs
+// with "»" when longer (see border_name.h). Otherwise the border is as the
+// SelectorScreen drew it when the selector started.
+//
+// F1 and "?" show the screen of keys (key_help.h); "?" cannot begin a DOS
+// name, so no jump is lost to it.
+//
 // Every list row is written 13 characters wide, the room the SelectorScreen
 // leaves for the list: a 12-character directory name takes all 13 with its
 // backslash, and any shorter text is padded, so such a name never leaves a
 // stray backslash behind when the list moves.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/entry_name.h"
+#include "core/cell.h"
 #include "core/key_code.h"
+#include "key_help/key_help.h"
 #include "platform/console/console.h"
 
 namespace halfblock {
@@ -40,6 +52,12 @@ inline constexpr int kListScreenOffset = 6;  // list row k is screen row k + 6
 inline constexpr int kListWidth = 13;
 inline constexpr int kHighlightColour = 8;  // dark grey
 inline constexpr int kListColour = 15;      // white
+
+inline constexpr int kBoxTopRow = 20;
+inline constexpr int kBoxColumns = 36;
+inline constexpr int kBorderNameColumn = 3;  // the blank before the name, after "┌─"
+inline constexpr int kBorderNameWidth = 30;  // leaves " ─┐" behind the longest
+inline constexpr int kBorderNameColour = 15;
 
 struct InfoField {
   int column;
@@ -65,8 +83,8 @@ struct SelectorState {
 // the file.
 class Selector {
  public:
-  Selector(Console& console, Catalogue& catalogue, Disk& disk)
-      : console_(console), catalogue_(catalogue), disk_(disk) {}
+  Selector(Console& console, Catalogue& catalogue, Disk& disk, const KeyHelp& help)
+      : console_(console), catalogue_(catalogue), disk_(disk), help_(help) {}
 
   // The shell steps state().pageAnchor back by 10 before a call with reset
   // false, after repainting the SelectorScreen in white on black.
@@ -93,6 +111,10 @@ class Selector {
   // The author, title and group of entry a in dark grey; blank fields for an
   // entry without a file slot. Leaves the foreground at 8.
   void showInfo(CatalogueIndex a);
+  // Entry a's real name on the box's top border when it differs from its
+  // short name, else the border as it was when runSelector began. Leaves
+  // the foreground at 15.
+  void showFullName(CatalogueIndex a);
 
   DisplayText entryName(CatalogueIndex a) const { return halfblock::entryName(catalogue_, a); }
 
@@ -126,7 +148,10 @@ class Selector {
   Console& console_;
   Catalogue& catalogue_;
   Disk& disk_;
+  const KeyHelp& help_;
   SelectorState state_{};
+  // The box's top border, cells as the screen held them under the selector.
+  std::array<std::uint8_t, kBoxColumns * kCellBytes> plainBorder_{};
 };
 
 }  // namespace halfblock

@@ -7,10 +7,11 @@ namespace halfblock {
 
 namespace {
 
-CommandLine usageError(std::string error) {
+CommandLine usageError(std::string error, bool usageFollows = false) {
   CommandLine line;
   line.action = CommandLine::Action::kUsageError;
   line.error = std::move(error) + " (see halfblock --help)";
+  line.usageFollows = usageFollows;
   return line;
 }
 
@@ -37,7 +38,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> words) {
     } else if (!optionsEnded && word == "--version") {
       line.action = CommandLine::Action::kVersion;
     } else if (!optionsEnded && isOption(word)) {
-      return usageError("unknown option " + printableName(word));
+      return usageError("unknown option " + printableName(word), true);
     } else if (line.operand) {
       return usageError("one DIR or FILE at most");
     } else {

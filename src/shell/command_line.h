@@ -20,6 +20,9 @@ namespace halfblock {
 inline constexpr std::string_view kProgramVersion = HALFBLOCK_VERSION;
 inline constexpr int kUsageExitCode = 2;
 
+// The form alone, after a usage error that the form explains.
+inline constexpr std::string_view kProgramShortUsage = "usage: halfblock [--baud N] [DIR | FILE]\n";
+
 inline constexpr std::string_view kProgramUsage =
     "usage: halfblock [--baud N] [DIR | FILE]\n"
     "\n"
@@ -30,7 +33,8 @@ inline constexpr std::string_view kProgramUsage =
     "Keys in the list: Up, Down, PgUp, PgDn, Home, End, a letter to jump to\n"
     "the first file with that initial, Enter to view or to change directory,\n"
     "Esc to leave. In a view: Up, Down, PgUp, PgDn, p to play the file again\n"
-    "at the line rate (14400 without --baud), Esc. Ctrl-C leaves.\n"
+    "at the line rate (14400 without --baud), Esc. F1 or ? in the list or a\n"
+    "view shows a screen of every key. Ctrl-C leaves.\n"
     "\n"
     "  --baud N    play every view as it would arrive at N bits a second:\n"
     "              300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800,\n"
@@ -38,6 +42,7 @@ inline constexpr std::string_view kProgramUsage =
     "              once, Esc goes back to the list\n"
     "  -h, --help  this text\n"
     "  --version   the program's version\n";
+static_assert(kProgramUsage.starts_with(kProgramShortUsage));
 
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
@@ -45,6 +50,7 @@ struct CommandLine {
   std::optional<std::string> operand;  // the DIR or FILE to start at
   std::optional<int> lineRate;         // --baud: views are played at it
   std::string error;                   // one line, for a usage error
+  bool usageFollows = false;           // the short usage goes after the error
 };
 
 // The words after the program's own name.

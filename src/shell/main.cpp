@@ -55,8 +55,12 @@ int run(const halfblock::StartPlace& place, std::optional<int> lineRate) {
   }
 }
 
-int usageError(const std::string& message) {
+int usageError(const std::string& message, bool usageFollows = false) {
   std::fprintf(stderr, "halfblock: %s\n", message.c_str());
+  if (usageFollows) {
+    std::fwrite(halfblock::kProgramShortUsage.data(), 1, halfblock::kProgramShortUsage.size(),
+                stderr);
+  }
   return halfblock::kUsageExitCode;
 }
 
@@ -73,7 +77,7 @@ int main(int argc, char** argv) {
       std::printf("halfblock %s\n", halfblock::kProgramVersion.data());
       return kSuccess;
     case CommandLine::Action::kUsageError:
-      return usageError(line.error);
+      return usageError(line.error, line.usageFollows);
     case CommandLine::Action::kRun:
       break;
   }

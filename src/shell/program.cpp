@@ -20,8 +20,9 @@ Program::Program(Vga& vga, Host& host, Disk& disk, std::optional<int> lineRate)
       palettePorts_(vgaPorts_),
       fader_(palettePorts_),
       interpreter_(console_),
-      selector_(console_, catalogue_, disk_),
-      viewer_(console_, disk_, interpreter_, catalogue_, lineRate) {}
+      keyHelp_(console_, kHelpScreen),
+      selector_(console_, catalogue_, disk_, keyHelp_),
+      viewer_(console_, disk_, interpreter_, catalogue_, keyHelp_, lineRate) {}
 
 int Program::run() {
   startUp();

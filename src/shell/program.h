@@ -15,6 +15,7 @@
 #include "effects/fader.h"
 #include "effects/palette_ports.h"
 #include "interpreter/interpreter.h"
+#include "key_help/key_help.h"
 #include "platform/console/console.h"
 #include "platform/disk/disk.h"
 #include "platform/disk/short_names.h"
@@ -60,6 +61,7 @@ class Program {
   Fader fader_;
   Interpreter interpreter_;
   Catalogue catalogue_;
+  KeyHelp keyHelp_;
   Selector selector_;
   Viewer viewer_;
 

@@ -132,6 +132,10 @@ KeyCode Viewer::showFile(CatalogueIndex index, std::optional<int> lineRate) {
 KeyCode Viewer::scrollUntilEsc(View& view) {
   for (KeyCode key = console_.readKeyCode(); key != keys::kEsc; key = console_.readKeyCode()) {
     if (key == kReplayKey) return key;
+    if (isHelpKey(key)) {
+      help_.showKeyHelp();
+      continue;
+    }
     if (view.loadedExtent <= kRowsBeforeScrolling * view.page.rowBytes()) continue;
     switch (key) {
       case keys::kDown:

@@ -17,7 +17,8 @@
 // playback; Esc then leaves at once, any other key loads the rest at full
 // speed and the view starts at row 1. A playback that runs to the end
 // leaves the view on the rows it showed last. In every view, p plays the
-// file again at the line rate, or at 14400 without one.
+// file again at the line rate, or at 14400 without one, and F1 or "?"
+// shows the screen of keys (key_help.h).
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "core/key_code.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/page.h"
+#include "key_help/key_help.h"
 #include "platform/console/console.h"
 #include "platform/disk/disk.h"
 
@@ -41,11 +43,12 @@ class Viewer {
  public:
   // Without a line rate files load at once.
   Viewer(Console& console, Disk& disk, Interpreter& interpreter, const Catalogue& catalogue,
-         std::optional<int> lineRate = std::nullopt)
+         const KeyHelp& help, std::optional<int> lineRate = std::nullopt)
       : console_(console),
         disk_(disk),
         interpreter_(interpreter),
         catalogue_(catalogue),
+        help_(help),
         lineRate_(lineRate) {}
 
   // Shows the file of a catalogue index until the user presses Esc. On
@@ -75,6 +78,7 @@ class Viewer {
   Disk& disk_;
   Interpreter& interpreter_;
   const Catalogue& catalogue_;
+  const KeyHelp& help_;
   std::optional<int> lineRate_;
 };
 

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/entry_name.h"
 #include "catalogue_fixture.h"
 #include "platform/disk/disk.h"
 
@@ -159,6 +162,46 @@ TEST_F(CatalogueOnDisk, ResetEmptiesTheTables) {
   EXPECT_EQ(catalogue.dirCount, 0);
   EXPECT_TRUE(catalogue.fileTable.empty());
   EXPECT_TRUE(catalogue.dirTable.empty());
+}
+
+// Every entry keeps the real name the search reported beside its short
+// name, through both sorts; the list shows the one, the border the other.
+TEST_F(CatalogueOnDisk, EveryEntryKeepsItsRealNameThroughTheSort) {
+  for (const char* name : {"Zebra Stripes.ans", "apple.ANS", "LOGO.ANS"}) {
+    writeFile(fs::path("ART") / name, "art");
+  }
+  makeDirectory("ART/Block Team Pack 2");
+  makeDirectory("ART/Block Team Pack 1");
+  Disk disk = diskIn("ART");
+
+  build(disk);
+
+  std::vector<std::string> names;
+  for (int k = 1; k <= catalogue.entryCount; ++k) {
+    const int tableEntries = catalogue.entryCount - catalogue.dirCount;
+    const auto [shortName, longName] =
+        k <= tableEntries
+            ? std::pair(catalogue.fileEntry(k).name.view(),
+                        catalogue.longName(catalogue.fileEntry(k).longName).view())
+            : std::pair(catalogue.dirEntry(k - tableEntries).name.view(),
+                        catalogue.longName(catalogue.dirEntry(k - tableEntries).longName).view());
+    names.push_back(std::string(shortName) + "=" + std::string(longName) + " shows \"" +
+                    std::string(fullName(catalogue, static_cast<CatalogueIndex>(k))) + "\"");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "APPLE.ANS=apple.ANS shows \"apple.ANS\"",
+                       "LOGO.ANS=LOGO.ANS shows \"\"",
+                       "ZEBRAS~1.ANS=Zebra Stripes.ans shows \"Zebra Stripes.ans\"",
+                       "A:= shows \"\"",
+                       "C:= shows \"\"",
+                       "D:= shows \"\"",
+                       ".=. shows \"\"",
+                       "..=.. shows \"\"",
+                       "BLOCKT~1=Block Team Pack 1 shows \"Block Team Pack 1\"",
+                       "BLOCKT~2=Block Team Pack 2 shows \"Block Team Pack 2\"",
+                   }));
+  EXPECT_EQ(fullName(catalogue, 0), "");
+  EXPECT_EQ(fullName(catalogue, static_cast<CatalogueIndex>(catalogue.entryCount + 1)), "");
 }
 
 std::string numberedName(const char* stem, int n) {

@@ -141,6 +141,89 @@ TEST_F(ProgramE2eTest, AFileOnTheCommandLineIsShownAtOnceThenItsDirectoryListed)
   EXPECT_EQ(status->code, 0);
 }
 
+// The screen of keys, with its title, both columns and its way back.
+ScreenFacts keyScreenShown() {
+  return {rowHas(3, "h a l f b l o c k   k e y s"),
+          rowHas(7, "in the list"),
+          rowHas(7, "in a view"),
+          rowHas(15, "F1 ?       this screen"),
+          rowHas(17, "while a view plays"),
+          textIs(3, 24, "any key goes back")};
+}
+
+TEST_F(ProgramE2eTest, F1OrAQuestionMarkShowsTheKeysAndTheNextKeyGoesBack) {
+  VtermSession session(options());
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS"), textIs(10, 21, "e2e artist")}), "");
+
+  session.send("\x1bOP");  // F1
+  ASSERT_EQ(session.waitForFacts(keyScreenShown()), "");
+  // z would jump to ZED.ANS; under the screen of keys it only goes back.
+  session.send("z");
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS"), foregroundIs(1, 8, kWhite),
+                                  textIs(1, 8, "ZED.ANS"), textIs(10, 21, "e2e artist"),
+                                  rowHas(5, "filename:"), textIs(3, 24, "                 ")}),
+            "");
+
+  session.send("\r");
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), textIs(1, 25, "?R25")}), "");
+  session.send("?");
+  ASSERT_EQ(session.waitForFacts(keyScreenShown()), "");
+  // Down only takes the screen of keys away: the view is back at row 1 ...
+  session.send("\x1b[B");
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), textIs(1, 25, "?R25"),
+                                  foregroundIs(1, 1, kLightRed), backgroundIs(2, 1, kBlue)}),
+            "");
+  // ... and the next Down scrolls it by one row.
+  session.send("\x1b[B");
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R02"), textIs(1, 25, "?R26")}), "");
+  session.send("\x1b[11~");  // F1 as rxvt sends it
+  ASSERT_EQ(session.waitForFacts(keyScreenShown()), "");
+  session.send("\x1b");
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R02"), textIs(1, 25, "?R26")}), "");
+
+  session.send("\x1b");
+  ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS")}), "");
+  session.send("\x1b");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
+
+// Columns from..to of the box's top border are all the plain line.
+ScreenFact borderLineFrom(int from, int to) {
+  return {"row 20 columns " + std::to_string(from) + "-" + std::to_string(to) + " are \u2500",
+          [from, to](const VtermScreen& s) {
+            for (int column = from; column <= to; ++column) {
+              if (s.cell(column, 20).character != U'\u2500') return false;
+            }
+            return true;
+          }};
+}
+
+TEST_F(ProgramE2eTest, TheInfoBoxBorderShowsTheRealNameWhereItDiffers) {
+  tree_.file("names/Long Block Team Pack Name Number Two.ans", "LONG\r\n");
+  tree_.file("names/PLAIN.ANS", "PLAIN\r\n");
+  tree_.file("names/snow \xe2\x98\x83.ans", "SNOW\r\n");
+  VtermSession session(options(tree_.path("names")));
+
+  // Cut to 30 glyphs with a "»", between blanks, in white; the list keeps the short name.
+  ASSERT_EQ(session.waitForFacts(
+                {highlighted(7, "LONGBL~1.ANS"), characterIs(1, 20, U'\u250c'),
+                 characterIs(2, 20, U'\u2500'), textIs(3, 20, " Long Block Team Pack Name Num"),
+                 characterIs(33, 20, U'\u00bb'), characterIs(34, 20, U' '), borderLineFrom(35, 35),
+                 characterIs(36, 20, U'\u2510'), foregroundIs(4, 20, kWhite)}),
+            "");
+  // A name that is its own short name leaves the plain border.
+  session.send("\x1b[B");
+  ASSERT_EQ(session.waitForFacts({highlighted(8, "PLAIN.ANS"), borderLineFrom(2, 35)}), "");
+  // What code page 437 lacks shows as "?".
+  session.send("\x1b[B");
+  ASSERT_EQ(session.waitForFacts({highlighted(9, "SNOW__~1.ANS"), textIs(3, 20, " snow "),
+                                  characterIs(9, 20, U'?'), textIs(10, 20, ".ans "),
+                                  borderLineFrom(15, 35)}),
+            "");
+}
+
 TEST_F(ProgramE2eTest, APlayedViewArrivesRowByRowUntilAKeyShowsTheRest) {
   VtermSession session(options(tree_.root(), {"--baud", "300", "art.ans"}));
   // At 300 baud a row of this art takes half a second: rows 1 and 2 are in

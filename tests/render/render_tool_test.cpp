@@ -217,16 +217,6 @@ TEST_F(RenderToolTest, HelpPrintsUsage) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST_F(RenderToolTest, WrongUsagePrintsUsageAsAnError) {
-  for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {}, {"--colour", "art.ans"}, {"--colour=88", "art.ans"}, {"one.ans", "two.ans"}}) {
-    const ToolRun r = run(arguments);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("usage: ", 0), 0u);
-  }
-}
-
 TEST_F(RenderToolTest, ABadLineRateIsAUsageErrorOfOneLine) {
   struct Case {
     std::vector<std::string> arguments;

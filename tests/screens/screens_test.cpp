@@ -47,13 +47,15 @@ TEST_P(ScreenGolden, MatchesItsPicture) {
 INSTANTIATE_TEST_SUITE_P(BuiltIn, ScreenGolden,
                          testing::Values(GoldenCase{"splash", kSplashScreen},
                                          GoldenCase{"selector", kSelectorScreen},
-                                         GoldenCase{"exit", kExitScreen}),
+                                         GoldenCase{"exit", kExitScreen},
+                                         GoldenCase{"help", kHelpScreen}),
                          caseName<GoldenCase>);
 
 TEST(ScreenImages, HaveTheirSizes) {
   EXPECT_EQ(kSelectorScreen.size(), 4000u);
   EXPECT_EQ(kSplashScreen.size(), 4000u);
   EXPECT_EQ(kExitScreen.size(), 2560u);
+  EXPECT_EQ(kHelpScreen.size(), 4000u);
 }
 
 // A text at a place, in one attribute for all of it or one per character.
@@ -122,7 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x07, 0x07, 0x07, 0x07}},
         TextCase{"ExitVersion", kExitScreen, 15, 33, "version 1.0", {0x07}},
         TextCase{
-            "ExitCredit", kExitScreen, 16, 25, "halfblock viewer - thanks for watching", {0x07}}),
+            "ExitCredit", kExitScreen, 16, 25, "halfblock viewer - thanks for watching", {0x07}},
+        TextCase{"HelpListHeading", kHelpScreen, 7, 3, "in the list", {0x0F}},
+        TextCase{"HelpViewHeading", kHelpScreen, 7, 43, "in a view", {0x0F}},
+        TextCase{"HelpPlaybackHeading", kHelpScreen, 17, 3, "while a view plays", {0x0F}},
+        TextCase{"HelpKeysInTheList", kHelpScreen, 15, 3, "F1 ?", {0x0E}},
+        TextCase{"HelpKeysInAView", kHelpScreen, 15, 43, "F1 ?", {0x0E}},
+        TextCase{"HelpWhatTheyDo", kHelpScreen, 15, 14, "this screen", {0x07}},
+        TextCase{"HelpGoingBack", kHelpScreen, 24, 3, "any key goes back", {0x08}}),
     caseName<TextCase>);
 
 // A rectangle whose every cell is one of the glyphs in one of the
@@ -295,7 +304,8 @@ TEST(ExitScreen, PictureIsInMagentaRedBlueAndGrey) {
 }
 
 TEST(ScreenImages, NeverBlink) {
-  for (const Image image : {Image{kSelectorScreen}, Image{kSplashScreen}, Image{kExitScreen}}) {
+  for (const Image image :
+       {Image{kSelectorScreen}, Image{kSplashScreen}, Image{kExitScreen}, Image{kHelpScreen}}) {
     for (int row = 1; row <= rowsOf(image); ++row) {
       for (int column = 1; column <= kScreenColumns; ++column) {
         EXPECT_FALSE(blinks(cellAt(image, column, row).attribute))

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "catalogue/entry_name.h"
 #include "selector_fixture.h"
 #include "shell/screens/screens.h"
+#include "support/case_name.h"
 #include "support/screen_picture.h"
 
 namespace halfblock {
@@ -180,18 +182,112 @@ TEST_F(SelectorFixture, TheInfoBoxReadsARecordWhenTheHighlightFirstReachesIt) {
 
   selector.runSelector(true);
 
-  // Before the first key, between the two Downs (whatever a key takes to
-  // read), and before Esc.
+  // Before each key.
   const auto reads = host.framesAtKeyReads();
-  ASSERT_GE(reads.size(), 3u);
-  const std::vector<InfoBox> shown = {infoIn(reads.front()->video),
-                                      infoIn(reads[reads.size() / 2]->video),
-                                      infoIn(reads.back()->video)};
+  ASSERT_EQ(reads.size(), 3u);
+  const std::vector<InfoBox> shown = {infoIn(reads[0]->video), infoIn(reads[1]->video),
+                                      infoIn(reads[2]->video)};
   EXPECT_EQ(shown, (std::vector<InfoBox>{
                        {padded("By A.ANS", 20), padded("Title A.ANS", 21), padded("Crew", 20)},
                        {padded("Since the scan", 20), padded("Changed", 21), padded("Crew", 20)},
                        {std::string(20, ' '), std::string(21, ' '), std::string(20, ' ')}}));
   EXPECT_TRUE(catalogue.fileEntry(2).metadataRead);
+}
+
+// The top border of the information box, row 20 from column 1 to 36, as
+// the selector leaves it with entry a highlighted.
+struct BorderCase {
+  const char* name;
+  CatalogueIndex a;
+  std::string text;  // glyph bytes; "" for the border as the screen drew it
+  friend void PrintTo(const BorderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BorderNames : public SelectorFixture, public testing::WithParamInterface<BorderCase> {};
+
+// Long real names for the full listing: files 1 to 4 and the directory ZINES.
+void giveRealNames(Catalogue& catalogue) {
+  catalogue.fileEntry(1).longName = catalogue.keepLongName("acid.ans");
+  catalogue.fileEntry(2).longName = catalogue.keepLongName("ANGEL.ANS");  // as the list shows it
+  catalogue.fileEntry(3).longName =
+      catalogue.keepLongName("Blocktronics - Block Party Pack 1998.ans");
+  catalogue.fileEntry(4).longName =
+      catalogue.keepLongName("Ember \xe2\x98\x83 \xc3\xa9t\xc3\xa9.ans");
+  catalogue.dirEntry(2).longName = catalogue.keepLongName("Zines and Packs");
+  catalogue.dirEntry(1).longName = catalogue.keepLongName("..");
+}
+
+const std::string kPlainBorder = "\xda" + std::string(34, '\xc4') + "\xbf";
+
+// The border with a name written in from column 3.
+std::string namedBorder(const std::string& shown) {
+  std::string border = kPlainBorder;
+  return border.replace(2, shown.size() + 2, " " + shown + " ");
+}
+
+TEST_P(BorderNames, ShowTheRealNameWhenItDiffers) {
+  const BorderCase& c = GetParam();
+  use(fullListing());
+  giveRealNames(catalogue);
+  console.copyToVideo(0, kSelectorScreen);
+  selector.highlightEntry(c.a);
+  selector.state().pageAnchor -= kPageStep;
+  host.pushKey(keys::kEsc);
+  selector.runSelector(false);
+
+  const VideoMemory& shown = host.lastFrame().video;
+  constexpr int kRow = 20;
+  const std::string want = c.text.empty() ? kPlainBorder : namedBorder(c.text);
+  EXPECT_EQ(textAt(shown, 1, kRow, 36), want);
+  for (int column = 1; column <= 36; ++column) {
+    const bool name =
+        !c.text.empty() && column >= 3 && column < 3 + 2 + static_cast<int>(c.text.size());
+    const TextAttribute plain = cellAt(kSelectorScreen, column, kRow).attribute;
+    EXPECT_EQ(cellAt(shown, column, kRow).attribute, name ? 0x0F : plain) << "column " << column;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selector, BorderNames,
+    testing::Values(BorderCase{"a lower-case name", 1, "acid.ans"},
+                    BorderCase{"the same name as the list's", 2, ""},
+                    BorderCase{"a name cut to 30 glyphs", 3, "Blocktronics - Block Party Pa\xaf"},
+                    BorderCase{"glyphs and a character the code page lacks", 4,
+                               "Ember ? \x82t\x82.ans"},
+                    BorderCase{"a file without a real name", 5, ""}, BorderCase{"a drive", 26, ""},
+                    BorderCase{"the parent directory", 28, ""},
+                    BorderCase{"a directory's real name", 29, "Zines and Packs"},
+                    BorderCase{"a directory named as the list names it", 30, ""}),
+    caseName<BorderCase>);
+
+// Moving on from a long name leaves the border exactly as the screen drew it.
+TEST_F(SelectorFixture, TheBorderComesBackWhenTheNextEntryHasNoOtherName) {
+  use(fullListing());
+  giveRealNames(catalogue);
+  console.copyToVideo(0, kSelectorScreen);
+  host.pushKeys({keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEsc});
+  selector.runSelector(true);
+  // Each read shows the next entry.
+  const auto reads = host.framesAtKeyReads();
+  ASSERT_EQ(reads.size(), 5u);
+  EXPECT_EQ(textAt(reads[2]->video, 1, 20, 36), namedBorder("Blocktronics - Block Party Pa\xaf"));
+  EXPECT_EQ(rowPicture(reads[4]->video, 20), rowPicture(kSelectorScreen, 20));
+}
+
+// The cut name and the name with glyphs, with the box below them.
+TEST_F(SelectorFixture, BorderNamesMatchTheirPicture) {
+  use(fullListing());
+  giveRealNames(catalogue);
+  console.copyToVideo(0, kSelectorScreen);
+  host.pushKeys({keys::kDown, keys::kDown, keys::kDown, keys::kEsc});
+  selector.runSelector(true);
+  const auto reads = host.framesAtKeyReads();
+  constexpr int kBoxTop = 20;
+  constexpr int kBoxBottom = 23;
+  // Files 3 and 4 are up at reads 2 and 3.
+  EXPECT_TRUE(matchesGolden(screenPicture(reads.at(2)->video, kBoxTop, kBoxBottom) +
+                                screenPicture(reads.at(3)->video, kBoxTop, kBoxBottom),
+                            "selector/golden/border_name.txt"));
 }
 
 }  // namespace

@@ -258,6 +258,31 @@ TEST_P(Navigation, KeyTable) {
 INSTANTIATE_TEST_SUITE_P(Selector, Navigation, ::testing::ValuesIn(kNavigation),
                          caseName<NavigationCase>);
 
+// F1 and "?" put the screen of keys up; the next key only takes it down
+// again (it jumps nowhere), and the list is back as it was, without a tone.
+TEST_F(SelectorFixture, HelpKeysShowTheKeysThenTheListAsItWas) {
+  for (const KeyCode helpKey : {keys::kF1, kHelpCharacter}) {
+    SCOPED_TRACE(helpKey);
+    use(fullListing());
+    console.copyToVideo(0, kSelectorScreen);
+    host.clearEvents();
+    host.pushKeys({kDown, helpKey, 'm', kEsc});
+    EXPECT_EQ(selector.runSelector(true), 0);
+
+    // The reads: Down, the help key, 'm' under the screen of keys, then Esc.
+    const std::vector<const ShownFrame*> reads = host.framesAtKeyReads();
+    ASSERT_EQ(reads.size(), 4u);
+    const VideoMemory& beforeHelp = reads[1]->video;
+    EXPECT_TRUE(
+        std::equal(kHelpScreen.begin(), kHelpScreen.end(), reads[reads.size() - 2]->video.begin()));
+    EXPECT_EQ(reads.back()->video, beforeHelp);
+    EXPECT_EQ(selector.state().selection, 2);
+    EXPECT_TRUE(std::none_of(host.events().begin(), host.events().end(), [](const HostEvent& e) {
+      return std::holds_alternative<ToneStarted>(e);
+    }));
+  }
+}
+
 TEST_F(SelectorFixture, ResetStartsAtTheTopInTheShellsBackground) {
   use(fullListing());
   console.setBackground(1);

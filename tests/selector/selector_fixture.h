@@ -15,6 +15,7 @@
 #include "platform/disk/disk.h"
 #include "platform/host/scripted_host.h"
 #include "selector/selector.h"
+#include "shell/screens/screens.h"
 #include "support/sauce_record.h"
 #include "support/screen_picture.h"
 #include "support/temp_tree.h"
@@ -212,7 +213,8 @@ struct SelectorFixture : ::testing::Test {
   TempTree tree;
   Disk disk = diskOver(tree);
   Catalogue catalogue;
-  Selector selector{console, catalogue, disk};
+  KeyHelp help{console, kHelpScreen};
+  Selector selector{console, catalogue, disk, help};
   Listing listing;
 
   // The shell's part before each call: white on black.

@@ -4,14 +4,17 @@
 // usage error (2) comes before the terminal is touched.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/program_run.h"
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace halfblock {
 namespace {
@@ -65,6 +68,7 @@ TEST_P(CommandLineTest, GivesItsExitCodeAndOutput) {
 }
 
 const std::string kUsageStart = "usage: halfblock [--baud N] [DIR | FILE]\n";
+const std::string kShortUsage = kUsageStart;
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, CommandLineTest,
@@ -115,17 +119,98 @@ INSTANTIATE_TEST_SUITE_P(
              kUsage,
              "",
              "halfblock: one DIR or FILE at most (see halfblock --help)\n"},
-        Form{"UnknownOption",
-             {"--colour"},
+        Form{"UnknownOptionIsNamedBeforeTheShortUsage",
+             {"--colour", "@/art.ans"},
              kUsage,
              "",
-             "halfblock: unknown option --colour (see halfblock --help)\n"},
+             "halfblock: unknown option --colour (see halfblock --help)\n" + kShortUsage},
+        Form{"UnknownShortOption",
+             {"-x"},
+             kUsage,
+             "",
+             "halfblock: unknown option -x (see halfblock --help)\n" + kShortUsage},
         Form{"ControlBytesInANameAreShownEscaped",
              {"@/\x1b]0;x\x07"},
              kUsage,
              "",
              "halfblock: @/\\x1B]0;x\\x07: No such file or directory\n"}),
     [](const testing::TestParamInfo<Form>& row) { return std::string(row.param.name); });
+
+TEST(ProgramHelp, NamesTheScreenOfKeys) {
+  testing_support::TempTree scratch;
+  const testing_support::ProgramRun r = testing_support::runProgram({.program = HB_PROGRAM,
+                                                                     .arguments = {"--help"},
+                                                                     .scratch = scratch.root(),
+                                                                     .environment = {}});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("F1 or ? in the list or a\nview shows a screen of every key."),
+            std::string::npos)
+      << r.out;
+}
+
+// Names that the program could not show, checked as a user whom
+// permissions stop (root reads everything): each is found out on the
+// command line, before the terminal is touched.
+struct UnreadableForm {
+  const char* name;
+  std::string operand;  // "@" stands for the temporary tree
+  int exitCode;
+  std::string err;
+  friend void PrintTo(const UnreadableForm& form, std::ostream* os) { *os << form.name; }
+};
+
+class UnreadableOperandTest : public testing::TestWithParam<UnreadableForm> {};
+
+std::string expanded(std::string text, const std::string& root) {
+  for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+    text.replace(at, 1, root);
+  }
+  return text;
+}
+
+TEST_P(UnreadableOperandTest, IsAUsageErrorBeforeTheTerminal) {
+  namespace fs = std::filesystem;
+  const auto user = testing_support::unprivilegedUser();
+  if (!user) GTEST_SKIP() << "no unprivileged user to check permissions with";
+  const UnreadableForm& form = GetParam();
+  testing_support::TempTree tree;
+  tree.file("art.ans", "ART\r\n");
+  tree.file("locked.ans", "ART\r\n");
+  tree.file("noread/art.ans", "ART\r\n");
+  tree.file("closed/art.ans", "ART\r\n");
+  fs::permissions(tree.root(), fs::perms(0755));
+  fs::permissions(tree.path("locked.ans"), fs::perms::none);
+  fs::permissions(tree.path("noread"), fs::perms(0711));  // searchable, not listable
+  fs::permissions(tree.path("closed"), fs::perms(0700));
+  testing_support::TempTree scratch;
+  ASSERT_EQ(::chown(scratch.root().c_str(), user->uid, user->gid), 0);
+  const std::string root = tree.root().string();
+
+  const testing_support::UnprivilegedRun run = testing_support::runUnprivileged(*user, [&] {
+    const testing_support::ProgramRun r =
+        testing_support::runProgram({.program = HB_PROGRAM,
+                                     .arguments = {expanded(form.operand, root)},
+                                     .scratch = scratch.root(),
+                                     .environment = {}});
+    return std::to_string(r.exitCode) + " " + r.out + "|" + r.err;
+  });
+  ASSERT_EQ(run.outcome, testing_support::UnprivilegedRun::Outcome::kFinished) << run.output;
+  EXPECT_EQ(run.output, std::to_string(form.exitCode) + " |" + expanded(form.err, root));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnreadableOperandTest,
+    testing::Values(
+        UnreadableForm{"AReadableFileStarts", "@/art.ans", kStarts, kNoTerminal},
+        UnreadableForm{"AFileThatDoesNotOpen", "@/locked.ans", kUsage,
+                       "halfblock: @/locked.ans: Permission denied\n"},
+        UnreadableForm{"AFileInADirectoryThatCannotBeListed", "@/noread/art.ans", kUsage,
+                       "halfblock: @/noread/art.ans: the directory @/noread cannot be listed: "
+                       "Permission denied\n"},
+        UnreadableForm{"AFileInADirectoryThatCannotBeEntered", "@/closed/art.ans", kUsage,
+                       "halfblock: @/closed/art.ans: the directory @/closed cannot be listed: "
+                       "Permission denied\n"}),
+    [](const testing::TestParamInfo<UnreadableForm>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace halfblock

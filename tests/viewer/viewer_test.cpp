@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <ostream>
@@ -51,7 +52,7 @@ class ViewerTest : public ::testing::Test {
   }
 
   Viewer viewer_(std::optional<int> lineRate = std::nullopt) {
-    return Viewer(console_, *disk_, interpreter_, catalogue_, lineRate);
+    return Viewer(console_, *disk_, interpreter_, catalogue_, help_, lineRate);
   }
 
   // Plays a file at a line rate. The keys come later: whatever the test
@@ -105,6 +106,16 @@ class ViewerTest : public ::testing::Test {
   Interpreter interpreter_{console_};
   Catalogue catalogue_;
   std::optional<Disk> disk_;
+  // A screen of keys that cannot be mistaken for a view: "?" on blue.
+  std::array<std::uint8_t, kScreenBytes> helpPicture_ = [] {
+    std::array<std::uint8_t, kScreenBytes> cells{};
+    for (std::size_t i = 0; i < cells.size(); i += kCellBytes) {
+      cells[i] = '?';
+      cells[i + 1] = 0x1F;
+    }
+    return cells;
+  }();
+  KeyHelp help_{console_, helpPicture_};
 };
 
 struct ScrollCase {
@@ -142,7 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"30 rows: PgUp at the top does nothing", 30, {kPgUp, kUp}, "L001", "L025", 0},
         ScrollCase{
             "other keys are ignored", 30, {kEnter, kHome, kEnd, 'x', kLeft}, "L001", "L025", 0},
-        ScrollCase{"120 rows: two pages down", 120, {kPgDn, kPgDn, kDown}, "L052", "L076", 50}),
+        ScrollCase{"120 rows: two pages down", 120, {kPgDn, kPgDn, kDown}, "L052", "L076", 50},
+        ScrollCase{"F1 shows the keys, the next key only puts the view back",
+                   30,
+                   {kF1, kDown, kDown},
+                   "L002",
+                   "L026",
+                   0},
+        ScrollCase{"? shows the keys too", 30, {'?', kPgDn, kDown}, "L002", "L026", 0}),
     testing_support::caseName<ScrollCase>);
 
 // A view of colourful art, a line of box glyphs, bright backgrounds and

@@ -210,6 +210,7 @@ int Disk::findNext(SearchResult& result) {
     result.attribute =
         static_cast<std::uint8_t>(attributes | (probed ? readOnlyBit(listing, entry) : 0));
     result.name = entry.shortName;
+    result.longName = entry.realName;
     return io_status::kOk;
   }
   return io_status::kNoMoreFiles;

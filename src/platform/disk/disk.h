@@ -13,8 +13,9 @@
 // process's own working directory is never changed.
 //
 // Names. The search reports short names (see short_names.h): a valid 8.3 name
-// upper-cased, every other name as a unique "BASIS~N.EXT". The file opens and
-// changeDirectory look names up in the current snapshot of the directory
+// upper-cased, every other name as a unique "BASIS~N.EXT"; beside each, the
+// entry's real name as the directory holds it, for showing. The file opens
+// and changeDirectory look names up in the current snapshot of the directory
 // (the one the last search read, re-read when the name is not in it), ASCII
 // case ignored, so a caller's name only ever reaches an entry the search
 // reports. A file open takes one name of the current directory; "/", "\",
@@ -103,6 +104,7 @@ enum class ReadOnlyProbe : std::uint8_t { kProbe, kSkip };
 struct SearchResult {
   std::uint8_t attribute = 0;
   ShortName name;
+  LongName longName;
   // The search state carried between findFirst and findNext.
   std::size_t next = 0;
 };

@@ -34,6 +34,9 @@
 namespace halfblock {
 
 using ShortName = CountedText<12>;
+// The real name a short name stands for, as the directory holds it: any
+// bytes but "/" and NUL, at most 255 of them on Linux file systems.
+using LongName = CountedText<255>;
 
 // True for the entries "." and "..".
 bool isDotEntry(std::string_view name);
