@@ -8,6 +8,10 @@
 // BM_IsArchiveOfArt    asking whether a 4 KB piece of ANSI art is an archive, as
 //                      Enter on any file does first
 // BM_IsArchiveOfPack   the same of the pack
+//
+// As in both programs, the time zone is named first (platform/disk/time_zone.h):
+// otherwise every ZIP time stamp costs a look at /etc/localtime, and listing
+// the pack takes some five times as long.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "platform/disk/time_zone.h"
 #include "sources/archive/archive.h"
 
 namespace halfblock {
@@ -90,4 +95,11 @@ BENCHMARK(BM_IsArchiveOfPack)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace halfblock
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  halfblock::pinTimeZone();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

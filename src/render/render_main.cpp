@@ -15,6 +15,7 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/load_art.h"
 #include "platform/console/console.h"
+#include "platform/disk/time_zone.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/terminal_colour.h"
 #include "platform/host/terminal_host.h"
@@ -257,6 +258,7 @@ int run(const Request& request) {
 
 int main(int argc, char** argv) {
   using namespace halfblock;
+  pinTimeZone();
   const Request request = parseArguments(argc, argv);
   switch (request.action) {
     case Request::Action::kWrongUsage:
