@@ -1,8 +1,8 @@
 // Throughput of the art interpreter's feedByte on three kinds of art that
 // each fill the page once: plain text lines, art that changes colour every
 // two characters, and art that mostly moves the cursor. Then the path a view
-// takes: loadArt reading files on disk through the disk services, for plain
-// text, colour-heavy art and a mix with the proportions of real art; and
+// takes: loadPicture reading files on disk through the disk services, for
+// plain text, colour-heavy art and a mix with the proportions of real art; and
 // libvterm fed the same bytes on an 80x25 screen, for comparison.
 
 #include <benchmark/benchmark.h>
@@ -19,10 +19,12 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/load_art.h"
 #include "interpreter/page.h"
+#include "picture/load_picture.h"
 #include "platform/console/console.h"
 #include "platform/disk/disk.h"
 #include "platform/host/scripted_host.h"
 #include "platform/vga/vga.h"
+#include "sources/disk_source.h"
 
 namespace halfblock {
 namespace {
@@ -208,24 +210,8 @@ class ArtDirectory {
   std::filesystem::path path_;
 };
 
-// The open file as a view reads it: every refill checked.
-class DiskText {
- public:
-  DiskText(Disk& disk, TextFile& file) : disk_(disk), file_(file) {}
-
-  std::span<const std::uint8_t> text() {
-    const std::span<const std::uint8_t> bytes = disk_.text(file_);
-    disk_.checkIo();
-    return bytes;
-  }
-  void skip(std::size_t count) { disk_.skipText(file_, count); }
-
- private:
-  Disk& disk_;
-  TextFile& file_;
-};
-
-// Opening, finding the record and loading the whole file, as a view does.
+// Opening, finding the record and loading the whole file into a fresh
+// page, as a view does: loadPicture from the disk.
 void loadFromDisk(benchmark::State& state, const std::string& art) {
   const ArtDirectory directory;
   const std::string name = "ART.ANS";
@@ -234,17 +220,13 @@ void loadFromDisk(benchmark::State& state, const std::string& art) {
   BenchMachine machine;
   machine.interpreter.resetInterpreter();
   for (auto _ : state) {
-    TextFile file;
-    disk.openText(file, name);
-    disk.checkIo();
-    const TextLayout layout = disk.textLayout(file);
-    disk.checkIo();
-    DiskText checked(disk, file);
-    TextBefore text(checked, layout.textEnd);
-    std::optional<Page> page = Page::allocate(kBenchPage);  // a view loads into a fresh page
-    benchmark::DoNotOptimize(loadArt(machine.interpreter, *page, text));
-    disk.closeFile(file);
-    disk.checkIo();
+    DiskSource source(disk, machine.console, name);
+    const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kBenchPage);
+    if (!picture) {
+      state.SkipWithError("no memory for the page");
+      return;
+    }
+    benchmark::DoNotOptimize(picture->extent);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -2,8 +2,8 @@
 // the drives, and putting files and directories into name order; and
 // reading a file's SAUCE record when it is first asked for.
 //
-// Of the SAUCE record (platform/disk/sauce.h) the catalogue keeps the title,
-// author and group.
+// Of the SAUCE record (formats/sauce.h) the catalogue keeps the title,
+// author and group, as far as a record cut short holds them.
 
 #include "catalogue/catalogue.h"
 
@@ -11,9 +11,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "formats/sauce.h"
 #include "platform/disk/disk.h"
 
 namespace halfblock {
@@ -118,27 +120,29 @@ void sortByName(std::span<Entry> entries) {
                    [](const Entry& a, const Entry& b) { return a.name < b.name; });
 }
 
-// A field of the record, cut to the capacity of the entry's text.
-template <std::size_t N>
-void readField(const SauceRecord& record, SauceField field, CountedText<N>& text) {
-  text = CountedText<N>(
-      std::string_view(reinterpret_cast<const char*>(record.data()) + field.offset, field.width));
+// A field of the record, cut to the capacity of the entry's text; the part
+// a record cut short lacks stays blank, as without a record.
+template <std::size_t N, std::size_t M>
+void takeField(const CountedText<M>& field, CountedText<N>& text) {
+  text = field;
+  text.append(blankText(static_cast<std::int16_t>(N - text.size())).view());
 }
 
 // Reads the record of an open file. A failing step means no record rather
 // than the end of the program: one unreadable file must not make its whole
 // directory impossible to browse.
-bool readRecord(Disk& disk, ByteFile& file, SauceRecord& record) {
+std::optional<FoundSauce> readRecord(Disk& disk, ByteFile& file) {
   const std::int32_t size = disk.fileSize(file);
-  if (disk.ioStatus() != io_status::kOk) return false;
-  // One positioning and one read of the last 128 bytes.
-  auto readAt = [&](std::int32_t offset, std::span<std::uint8_t> bytes) {
-    disk.seekTo(file, offset);
+  if (disk.ioStatus() != io_status::kOk) return std::nullopt;
+  // One positioning and one read of the last 128 bytes; the sizes are
+  // 32-bit, so the positions are too.
+  auto readAt = [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
+    disk.seekTo(file, static_cast<std::int32_t>(offset));
     if (disk.ioStatus() != io_status::kOk) return std::int32_t{0};
     const std::int32_t bytesRead = disk.readBlock(file, bytes);
     return disk.ioStatus() == io_status::kOk ? bytesRead : 0;
   };
-  return readSauceRecord(size, record, readAt);
+  return findSauceRecord(size, readAt);
 }
 
 void readFileMetadata(Disk& disk, FileEntry& entry) {
@@ -146,14 +150,13 @@ void readFileMetadata(Disk& disk, FileEntry& entry) {
   ByteFile file;
   disk.openFile(file, entry.name.view());
   if (disk.ioStatus() != io_status::kOk) return;  // unopenable: no record
-  SauceRecord record{};
-  const bool found = readRecord(disk, file, record);
+  const std::optional<FoundSauce> found = readRecord(disk, file);
   disk.closeFile(file);
   disk.checkIo();
   if (!found) return;
-  readField(record, sauce_field::kTitle, entry.title);
-  readField(record, sauce_field::kAuthor, entry.author);
-  readField(record, sauce_field::kGroup, entry.group);
+  takeField(found->record.title, entry.title);
+  takeField(found->record.author, entry.author);
+  takeField(found->record.group, entry.group);
 }
 
 }  // namespace

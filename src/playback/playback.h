@@ -19,14 +19,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "interpreter/interpreter.h"
-#include "interpreter/load_art.h"
+#include "interpreter/page.h"
 #include "platform/vga/vga_ports.h"
 
 namespace halfblock {
@@ -67,45 +65,17 @@ constexpr std::int64_t frameAt(std::chrono::nanoseconds elapsed) {
 std::int32_t followCursor(std::int32_t shownTop, std::int32_t position,
                           const PageGeometry& geometry);
 
-// The text of a file fed to the interpreter a portion at a time, with the
-// load loop's stop rule: the text's end, or a cursor past the page.
-template <TextSource Source>
-class PacedFeed {
- public:
-  PacedFeed(Interpreter& interpreter, Source& text) : interpreter_(interpreter), text_(text) {}
-
-  // Feeds bytes until `due` of them have been fed since the start, or the
-  // text is finished.
-  void feedUntil(std::int64_t due) {
-    while (fed_ < due && !finished()) {
-      const std::span<const std::uint8_t> bytes = text_.text();
-      const auto wanted = static_cast<std::size_t>(
-          std::min<std::int64_t>(due - fed_, static_cast<std::int64_t>(bytes.size())));
-      const std::size_t fed = interpreter_.feedBytes(bytes.first(wanted));
-      text_.skip(fed);
-      fed_ += static_cast<std::int64_t>(fed);
-    }
-  }
-  void feedRest() { feedUntil(std::numeric_limits<std::int64_t>::max()); }
-  bool finished() { return interpreter_.pastPage() || text_.text().empty(); }
-  std::int32_t position() const { return interpreter_.position(); }
-  const PageGeometry& geometry() const { return interpreter_.pageGeometry(); }
-
- private:
-  Interpreter& interpreter_;
-  Source& text_;
-  std::int64_t fed_ = 0;
-};
-
 enum class PlaybackEnd : std::uint8_t { kFinished, kStopped };
 struct PlaybackResult {
   PlaybackEnd end = PlaybackEnd::kFinished;
   std::int32_t shownTop = 0;  // the rows shown last, as followCursor gives them
 };
 
-// Plays the feed at the line rate: for each frame, waits for its time, feeds
-// the bytes due by then and hands the first row to show to `showFrame`,
-// which puts the rows on the screen and returns false to stop playback.
+// Plays the feed (a picture's, see picture/load_picture.h: feedUntil,
+// finished, position and geometry) at the line rate: for each frame, waits for its
+// time, feeds the bytes due by then and hands the first row to show to
+// `showFrame`, which puts the rows on the screen and returns false to stop
+// playback.
 template <class Timer, class Feed, class ShowFrame>
 PlaybackResult playAtRate(Timer& timer, Feed& feed, int lineRate, ShowFrame&& showFrame) {
   const std::chrono::nanoseconds start = timer.now();

@@ -1,7 +1,6 @@
-// halfblock-render: loads one art file into a page, through the same
-// interpreter and load loop as the viewer, and prints the page as colour
-// text for a modern terminal or as a cell dump; or plays it in the terminal
-// at a line rate.
+// halfblock-render: loads one art file into a page with loadPicture, as the
+// viewer does, and prints the page as colour text for a modern terminal or
+// as a cell dump; or plays it in the terminal at a line rate.
 
 #include <cstdio>
 #include <memory>
@@ -13,7 +12,7 @@
 
 #include "core/printable_name.h"
 #include "interpreter/interpreter.h"
-#include "interpreter/load_art.h"
+#include "picture/load_picture.h"
 #include "platform/console/console.h"
 #include "platform/disk/time_zone.h"
 #include "platform/host/headless_host.h"
@@ -21,9 +20,9 @@
 #include "platform/host/terminal_host.h"
 #include "platform/vga/vga.h"
 #include "playback/playback.h"
-#include "render/art_file.h"
 #include "render/page_render.h"
 #include "render/terminal_playback.h"
+#include "sources/file_source.h"
 
 namespace halfblock {
 namespace {
@@ -184,26 +183,28 @@ void reportFailure(std::string_view what, const std::error_code& error) {
   reportProblem(printableName(what) + ": " + error.message());
 }
 
+void reportFailure(std::string_view what, const StreamTooLong& failure) {
+  reportProblem(printableName(what) + ": " + failure.what() +
+                ", the most read from a pipe or a terminal");
+}
+
 struct LoadedArt {
   Vga vga;
-  std::optional<Page> page;
-  std::int32_t extent = 0;
+  std::optional<Picture> picture;
 };
 
-// Throws std::system_error when the file cannot be opened or read, or the page cannot be had.
+// Throws std::system_error when the file cannot be opened or read, or the
+// page cannot be had, and StreamTooLong for a stream past the limit.
 void loadFile(const std::string& path, LoadedArt& art) {
   HeadlessHost host;
   Console console(art.vga, host);
   Interpreter interpreter(console);
   interpreter.resetInterpreter();
-  ArtFile file(path);
-  const TextLayout layout = file.textLayout();
-  art.page = Page::allocate(PageGeometry{});
-  if (!art.page) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
-  TextBefore text(file, layout.textEnd);
-  art.extent = loadArt(interpreter, *art.page, text, layout.iceColours);
+  const std::unique_ptr<PictureSource> source = openArtFile(path);
+  art.picture = loadPicture(*source, interpreter, PageGeometry{});
+  if (!art.picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   // Shown as the viewer shows it: bit 7 as a bright background.
-  if (interpreter.iceColoursAsked()) art.vga.setBlinkEnabled(false);
+  art.vga.setBlinkEnabled(!art.picture->brightBackgrounds);
 }
 
 // A terminal gets the colours it says it has, as halfblock gives them; a
@@ -215,6 +216,12 @@ ColourMode outputColourMode(const Request& request) {
 }
 
 int play(const Request& request) {
+  // The keys that steer playback come from standard input, so the art cannot.
+  if (request.path == kStandardInput) {
+    reportProblem("--baud reads keys from standard input, so it cannot play - (see "
+                  "halfblock-render --help)");
+    return kUsageError;
+  }
   if (const std::optional<std::string> refusal = playbackRefusal()) {
     reportProblem(*refusal);
     return kUsageError;
@@ -225,6 +232,9 @@ int play(const Request& request) {
   } catch (const std::system_error& failure) {
     reportFailure(request.path, failure.code());
     return kFailure;
+  } catch (const StreamTooLong& failure) {
+    reportFailure(request.path, failure);
+    return kFailure;
   }
   writeAll(stdout, picture.text);
   return picture.interrupted ? kInterrupted : kSuccess;
@@ -233,19 +243,25 @@ int play(const Request& request) {
 int run(const Request& request) {
   if (request.lineRate) return play(request);
   const bool fromInput = request.path == kStandardInput;
-  // Standard input is opened anew through its name, so a pipe and a file read alike.
+  // Standard input is opened anew through its name: a file is read where it
+  // stands, a pipe or a terminal to its end.
   const std::string path = fromInput ? "/dev/stdin" : request.path;
+  const std::string shownName = fromInput ? "standard input" : request.path;
   LoadedArt art;
   try {
     loadFile(path, art);
   } catch (const std::system_error& failure) {
-    reportFailure(fromInput ? "standard input" : request.path, failure.code());
+    reportFailure(shownName, failure.code());
+    return kFailure;
+  } catch (const StreamTooLong& failure) {
+    reportFailure(shownName, failure);
     return kFailure;
   }
+  const Picture& picture = *art.picture;
   const std::string out =
       request.form == OutputForm::kCellDump
-          ? renderCellDump(*art.page, art.extent)
-          : renderColourText(*art.page, art.extent, art.vga, outputColourMode(request));
+          ? renderCellDump(picture.page, picture.extent)
+          : renderColourText(picture.page, picture.extent, art.vga, outputColourMode(request));
   if (!writeAll(stdout, out)) {
     reportFailure("standard output", std::make_error_code(std::errc::io_error));
     return kFailure;

@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <system_error>
 
 #include "interpreter/interpreter.h"
-#include "interpreter/load_art.h"
+#include "picture/load_picture.h"
 #include "platform/console/console.h"
 #include "platform/host/terminal_host.h"
 #include "platform/vga/vga.h"
 #include "playback/playback.h"
-#include "render/art_file.h"
 #include "render/page_render.h"
+#include "sources/file_source.h"
 
 namespace halfblock {
 
@@ -21,12 +22,12 @@ namespace {
 
 // Puts the page's rows from shownTop on the screen, the cursor on the cell
 // the next byte goes to, as a terminal's would be.
-void showRows(Console& console, Vga& vga, const Interpreter& interpreter, const Page& page,
-              std::int32_t shownTop) {
-  if (interpreter.iceColoursAsked()) vga.setBlinkEnabled(false);
+void showRows(Console& console, Vga& vga, const PictureFeed& feed, std::int32_t shownTop) {
+  if (feed.brightBackgrounds()) vga.setBlinkEnabled(false);
+  const Page& page = feed.page();
   const std::int32_t rowBytes = page.rowBytes();
   page.copyScreen(shownTop / rowBytes + 1, kFirstColumn, console.videoMemory());
-  const std::int32_t onScreen = interpreter.position() - shownTop;
+  const std::int32_t onScreen = feed.position() - shownTop;
   console.setCursor(onScreen % rowBytes / kCellBytes + 1, onScreen / rowBytes + 1);
 }
 
@@ -55,40 +56,33 @@ std::optional<std::string> playbackRefusal() {
 }
 
 PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode colours) {
-  ArtFile file(path);
-  const TextLayout layout = file.textLayout();
-  std::optional<Page> page = Page::allocate(PageGeometry{});
-  if (!page) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
-  TextBefore text(file, layout.textEnd);
-
+  const std::unique_ptr<PictureSource> source = openArtFile(path);
   Vga vga;
-  PlayedPicture picture;
+  PlayedPicture played;
   std::int32_t shownTop = 0;
-  std::int32_t position = 0;
+  std::optional<Picture> picture;
   {
     TerminalHost host(vga, colours);  // gives the terminal back as this block ends, however
     Console console(vga, host);
     Interpreter interpreter(console);
     interpreter.resetInterpreter();
-    interpreter.startPage(*page, layout.iceColours);
-    PacedFeed feed(interpreter, text);
-    const PlaybackResult played = playAtRate(console, feed, lineRate, [&](std::int32_t top) {
-      showRows(console, vga, interpreter, *page, top);
-      return !host.keyPressed() && !host.breakRequested();
+    picture = loadPicture(*source, interpreter, PageGeometry{}, [&](PictureFeed& feed) {
+      const PlaybackResult result = playAtRate(console, feed, lineRate, [&](std::int32_t top) {
+        showRows(console, vga, feed, top);
+        return !host.keyPressed() && !host.breakRequested();
+      });
+      shownTop = result.shownTop;
+      if (result.end == PlaybackEnd::kFinished) return;
+      played.interrupted = host.breakRequested();
+      if (played.interrupted) return;
+      feed.feedRest();
+      shownTop = followCursor(shownTop, feed.position(), feed.geometry());
+      showRows(console, vga, feed, shownTop);
     });
-    shownTop = played.shownTop;
-    if (played.end == PlaybackEnd::kStopped) {
-      picture.interrupted = host.breakRequested();
-      if (!picture.interrupted) {
-        feed.feedRest();
-        shownTop = followCursor(shownTop, feed.position(), feed.geometry());
-        showRows(console, vga, interpreter, *page, shownTop);
-      }
-    }
-    position = interpreter.position();
+    if (!picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   }
-  picture.text = shownRowsText(*page, shownTop, position, vga, colours);
-  return picture;
+  played.text = shownRowsText(picture->page, shownTop, picture->extent, vga, colours);
+  return played;
 }
 
 }  // namespace halfblock

@@ -26,7 +26,9 @@ struct PlayedPicture {
 std::optional<std::string> playbackRefusal();
 
 // Throws std::system_error when the file cannot be opened or read, or the
-// page cannot be had; the terminal is given back first.
+// page cannot be had, and StreamTooLong (sources/file_source.h) for a
+// stream past its limit; the terminal is given back first. The file is
+// opened before the terminal is taken.
 PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode colours);
 
 }  // namespace halfblock

@@ -6,35 +6,13 @@
 #include "catalogue/entry_name.h"
 #include "core/key_code.h"
 #include "core/runtime_error.h"
-#include "interpreter/load_art.h"
+#include "picture/load_picture.h"
 #include "playback/playback.h"
+#include "sources/disk_source.h"
 
 namespace halfblock {
 
 namespace {
-
-// The open art file as the load loop reads it: every refill is checked, so
-// a failed read ends the program with the run-time error report, and
-// Ctrl-Break is looked for before every refill, so a long load can be
-// stopped.
-class CheckedText {
- public:
-  CheckedText(Console& console, Disk& disk, TextFile& file)
-      : console_(console), disk_(disk), file_(file) {}
-
-  std::span<const std::uint8_t> text() {
-    if (disk_.textNeedsRead(file_)) console_.checkBreak();
-    const std::span<const std::uint8_t> bytes = disk_.text(file_);
-    disk_.checkIo();
-    return bytes;
-  }
-  void skip(std::size_t count) { disk_.skipText(file_, count); }
-
- private:
-  Console& console_;
-  Disk& disk_;
-  TextFile& file_;
-};
 
 // Attribute bit 7 as bright backgrounds for one view of a file with iCE
 // colours; blinking is back on however the view ends.
@@ -51,37 +29,33 @@ class BrightBackgrounds {
   Console& console_;
 };
 
-// A played view's place when playback is over: where it starts, how far
-// the art was loaded, and whether Esc asked to leave at once.
-struct PlayedView {
-  bool left = false;
-  std::int32_t viewTop = 0;
-  std::int32_t loadedExtent = 0;
-};
+// The screen's rows of the page from the byte offset of a row on.
+void showRowsFrom(Console& console, const Page& page, std::int32_t top) {
+  page.copyScreen(top / page.rowBytes() + 1, kFirstColumn, console.videoMemory());
+}
 
-// Loads the text into the page at the line rate, showing the rows as they
-// fill. Any key stops playback; Esc leaves, another key loads the rest at
-// full speed and the view starts at row 1.
-template <TextSource Source>
-PlayedView playIntoPage(Console& console, Interpreter& interpreter, Page& page, Source& text,
-                        bool iceColours, int lineRate,
-                        std::optional<BrightBackgrounds>& brightBackgrounds) {
-  interpreter.startPage(page, iceColours);
-  PacedFeed feed(interpreter, text);
+// Bright backgrounds from the moment the file asks for them.
+void followBlink(Console& console, const PictureFeed& feed,
+                 std::optional<BrightBackgrounds>& brightBackgrounds) {
+  if (feed.brightBackgrounds() && !brightBackgrounds) brightBackgrounds.emplace(console);
+}
+
+// Plays the text into the page at the line rate, showing the rows as they
+// fill. Any key stops playback; Esc leaves (true), another key loads the
+// rest at full speed and the view starts at row 1.
+bool playIntoPage(Console& console, PictureFeed& feed, int lineRate, std::int32_t& viewTop,
+                  std::optional<BrightBackgrounds>& brightBackgrounds) {
   const PlaybackResult played = playAtRate(console, feed, lineRate, [&](std::int32_t shownTop) {
-    // Bright backgrounds from the moment the file asks for them.
-    if (interpreter.iceColoursAsked() && !brightBackgrounds) brightBackgrounds.emplace(console);
-    page.copyScreen(shownTop / page.rowBytes() + 1, kFirstColumn, console.videoMemory());
+    followBlink(console, feed, brightBackgrounds);
+    showRowsFrom(console, feed.page(), shownTop);
     return !console.keyPressed();
   });
-  PlayedView view{false, played.shownTop, 0};
-  if (played.end == PlaybackEnd::kStopped) {
-    if (console.readKeyCode() == keys::kEsc) return PlayedView{true, 0, 0};
-    feed.feedRest();
-    view.viewTop = 0;
-  }
-  view.loadedExtent = interpreter.position();
-  return view;
+  viewTop = played.shownTop;
+  if (played.end == PlaybackEnd::kFinished) return false;
+  if (console.readKeyCode() == keys::kEsc) return true;
+  feed.feedRest();
+  viewTop = 0;
+  return false;
 }
 
 }  // namespace
@@ -93,39 +67,25 @@ void Viewer::viewArt(CatalogueIndex index) {
 
 KeyCode Viewer::showFile(CatalogueIndex index, std::optional<int> lineRate) {
   console_.clearScreen();
-  TextFile file;
-  disk_.openText(file, entryName(catalogue_, index).view());
-  disk_.checkIo();
-  const TextLayout layout = disk_.textLayout(file);
-  disk_.checkIo();
-
-  std::optional<Page> page = Page::allocate(PageGeometry{});
-  if (!page) throw runtimeError(kOutOfMemoryStatus, error_location::kPageBufferRequest);
-
-  console_.showScreen();  // the cleared screen stays up while a large file loads
-  CheckedText checked(console_, disk_, file);
-  TextBefore text(checked, layout.textEnd);
+  DiskSource source(disk_, console_, entryName(catalogue_, index).view());
   std::optional<BrightBackgrounds> brightBackgrounds;
-  View view{*page, 0, 0};
-  if (lineRate) {
-    const PlayedView played = playIntoPage(console_, interpreter_, *page, text, layout.iceColours,
-                                           *lineRate, brightBackgrounds);
-    if (played.left) {
-      disk_.closeFile(file);
-      disk_.checkIo();
-      return keys::kEsc;
-    }
-    view.viewTop = played.viewTop;
-    view.loadedExtent = page->boundedExtent(played.loadedExtent);
-  } else {
-    view.loadedExtent = page->boundedExtent(loadArt(interpreter_, *page, text, layout.iceColours));
-  }
-  if (interpreter_.iceColoursAsked() && !brightBackgrounds) brightBackgrounds.emplace(console_);
-  view.page.copyScreen(view.viewTop / view.page.rowBytes() + 1, kFirstColumn,
-                       console_.videoMemory());
-  disk_.closeFile(file);
-  disk_.checkIo();
-
+  std::int32_t viewTop = 0;
+  bool left = false;
+  const std::optional<Picture> picture =
+      loadPicture(source, interpreter_, PageGeometry{}, [&](PictureFeed& feed) {
+        console_.showScreen();  // the cleared screen stays up while a large file loads
+        if (lineRate) {
+          left = playIntoPage(console_, feed, *lineRate, viewTop, brightBackgrounds);
+          if (left) return;
+        } else {
+          feed.feedRest();
+        }
+        followBlink(console_, feed, brightBackgrounds);
+        showRowsFrom(console_, feed.page(), viewTop);
+      });
+  if (!picture) throw runtimeError(kOutOfMemoryStatus, error_location::kPageBufferRequest);
+  if (left) return keys::kEsc;
+  View view{picture->page, picture->page.boundedExtent(picture->extent), viewTop};
   return scrollUntilEsc(view);
 }  // the page is released here, after the last key
 

@@ -8,9 +8,10 @@
 // needs the row below the screen to start before the loaded extent, which is
 // bounded to the page first.
 //
-// The text ends where the file's SAUCE record begins. A file that asks for
-// iCE colours (in its record or its text) is shown with blinking off, so
-// attribute bit 7 gives the bright backgrounds; blinking is on again after.
+// The file is loaded with loadPicture from the disk: its text ends where its
+// SAUCE record begins. A file that asks for iCE colours (in its record or
+// its text) is shown with blinking off, so attribute bit 7 gives the bright
+// backgrounds; blinking is on again after.
 //
 // Played views: given a line rate, a view shows the file arriving at that
 // rate, 25 rows following the cursor (see playback.h). Any key stops

@@ -74,6 +74,21 @@ const std::vector<RecordCase> kRecordCases = {
      kArt + sauceRecord({"\xB0\xB1\xB2\xDB", " lead", "\x1b[0m"}),
      {padded(" lead", 20), padded("\xB0\xB1\xB2\xDB", 21), padded("\x1b[0m", 20)}},
     {"EmptyFile", "EMPTY.ANS", "", kBlank},
+    // Records cut short: the fields as far as their bytes go, blank after.
+    {"RecordCutInsideTheAuthor",
+     "CUT58.ANS",
+     kArt + std::string(100, 'x') +
+         sauceRecord({"Cut title", "Cut author", "Cut group"}).substr(0, 58),
+     {padded("Cut author", 20), padded("Cut title", 21), blanks(20)}},
+    {"RecordCutInsideTheGroup",
+     "CUT80.ANS",
+     kArt + std::string(100, 'x') +
+         sauceRecord({"Cut title", "Cut author", "Cut group"}).substr(0, 80),
+     {padded("Cut author", 20), padded("Cut title", 21), padded("Cut group", 20)}},
+    {"RecordCutInsideTheTitle",
+     "CUT20.ANS",
+     kArt + std::string(150, 'x') + sauceRecord({"A longer cut title", "A", "G"}).substr(0, 20),
+     {blanks(20), padded("A longer cut ", 21), blanks(20)}},
 };
 
 Fields fieldsOf(const FileEntry& entry) {
@@ -89,7 +104,7 @@ void expectFields(const FileEntry* entry, const Fields& expected, const std::str
   EXPECT_EQ(got.group, expected.group) << what;
 }
 
-TEST_F(CatalogueOnDisk, RecordFieldsAreTakenOnlyFromAWholeRecordWithTheId) {
+TEST_F(CatalogueOnDisk, RecordFieldsAreTakenFromARecordWithTheIdAsFarAsItGoes) {
   for (const RecordCase& c : kRecordCases) writeFile("ART/" + c.file, c.bytes);
   makeDirectory("ART/SUB");
   Disk disk = diskIn("ART");

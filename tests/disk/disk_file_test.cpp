@@ -102,32 +102,45 @@ TEST_F(FileTest, TextReadingCrossesBufferRefills) {
   EXPECT_EQ(after, content.substr(kStop, 2));
 }
 
-TEST_F(FileTest, TextLayoutFindsTheRecordWithoutMovingTheReading) {
+TEST_F(FileTest, SizeAndReadsAtAPlaceLeaveTheTextReadingWhereItWas) {
   const std::string art = "ART\r\n";
-  tree_.file("c/sub/text.ans", art + commentBlock(1) + sauceRecord(SauceFields{"T", "A", "G"}));
-  SauceFields fields{"T", "A", "G"};
-  fields.comments = 1;
-  fields.dataType = 1;
-  fields.fileType = 1;
-  fields.flags = 1;
-  tree_.file("c/sub/ice.ans", art + commentBlock(1) + sauceRecord(fields));
+  const std::string record = sauceRecord(SauceFields{"T", "A", "G"});
+  tree_.file("c/sub/text.ans", art + commentBlock(1) + record);
   Disk disk = diskInSub();
   TextFile file;
   disk.openText(file, "TEXT.ANS");
   EXPECT_EQ(disk.readChar(file), 'A');
-  const TextLayout plain = disk.textLayout(file);
+
+  EXPECT_EQ(disk.textSize(file), 5 + 69 + 128);
   EXPECT_EQ(disk.ioStatus(), io_status::kOk);
-  EXPECT_EQ(plain.textEnd, 5 + 69) << "a block the record does not count is text";
-  EXPECT_FALSE(plain.iceColours);
+  std::array<std::uint8_t, 128> tail{};
+  EXPECT_EQ(disk.readTextAt(file, 5 + 69, tail), 128);
+  EXPECT_EQ(disk.ioStatus(), io_status::kOk);
+  EXPECT_EQ(std::string(tail.begin(), tail.end()), record);
+  std::array<std::uint8_t, 5> id{};
+  EXPECT_EQ(disk.readTextAt(file, 5, id), 5);
+  EXPECT_EQ(std::string(id.begin(), id.end()), "COMNT");
+  EXPECT_EQ(disk.readTextAt(file, 5 + 69 + 120, tail), 8) << "a short read at the end";
+  EXPECT_EQ(disk.ioStatus(), io_status::kOk);
+
   EXPECT_EQ(disk.readChar(file), 'R');
   disk.closeFile(file);
+}
 
-  disk.openText(file, "ICE.ANS");
-  const TextLayout ice = disk.textLayout(file);
+TEST_F(FileTest, TextBytesKeepTheByte26) {
+  tree_.file("c/sub/text.ans", std::string("AB\x1a"
+                                           "CD",
+                                           5));
+  Disk disk = diskInSub();
+  TextFile file;
+  disk.openText(file, "TEXT.ANS");
+  const std::span<const std::uint8_t> bytes = disk.textBytes(file);
   EXPECT_EQ(disk.ioStatus(), io_status::kOk);
-  EXPECT_EQ(ice.textEnd, 5);
-  EXPECT_TRUE(ice.iceColours);
-  EXPECT_EQ(disk.readChar(file), 'A');
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("AB\x1a"
+                                                                 "CD",
+                                                                 5));
+  disk.skipText(file, 2);
+  EXPECT_TRUE(disk.textAtEnd(file)) << "the text itself still ends at the 26";
   disk.closeFile(file);
 }
 
@@ -323,12 +336,25 @@ TEST_F(FileTest, CheckIoEndsTheProgramWithTheReportAndResetsTheStatus) {
          d.readChar(f);
        },
        EBADF, "Runtime error 009 at 0001:0003.\r\n"},
-      {"textLayout of a closed file",
+      {"textSize of a closed file",
        [](Disk& d) {
          TextFile f;
-         d.textLayout(f);
+         d.textSize(f);
        },
        EBADF, "Runtime error 009 at 0001:000A.\r\n"},
+      {"readTextAt of a closed file",
+       [](Disk& d) {
+         TextFile f;
+         std::array<std::uint8_t, 4> buffer{};
+         d.readTextAt(f, 0, buffer);
+       },
+       EBADF, "Runtime error 009 at 0001:000A.\r\n"},
+      {"textBytes of a closed file",
+       [](Disk& d) {
+         TextFile f;
+         d.textBytes(f);
+       },
+       EBADF, "Runtime error 009 at 0001:0002.\r\n"},
       {"openFile of a missing file",
        [](Disk& d) {
          ByteFile f;

@@ -159,5 +159,20 @@ TEST_F(RenderE2eTest, AKeyShowsTheEndAtOnce) {
   expectTerminalGivenBack(session);
 }
 
+// Standard input is the terminal the keys come from, so it cannot also
+// hold the art: one line, and the usage error's status.
+TEST_F(RenderE2eTest, PlayingFromStandardInputOnATerminalIsAUsageError) {
+  SessionOptions o = options("unused.ans", "", "9600");
+  o.arguments.back() = "-";
+  VtermSession session(o);
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 2);
+  EXPECT_EQ(session.output(),
+            "halfblock-render: --baud reads keys from standard input, so it cannot play - (see "
+            "halfblock-render --help)\r\n");
+}
+
 }  // namespace
 }  // namespace halfblock::e2e

@@ -48,6 +48,17 @@ class RenderToolTest : public testing::Test {
     return r;
   }
 
+  // The tool with `bytes` written into a pipe on its standard input.
+  ToolRun runPiped(std::vector<std::string> arguments, const std::string& bytes) {
+    const ToolRun r = testing_support::runProgram({.program = HALFBLOCK_RENDER_PATH,
+                                                   .arguments = std::move(arguments),
+                                                   .scratch = tree_.root(),
+                                                   .environment = {},
+                                                   .pipedInput = bytes});
+    if (r.exitCode < 0) ADD_FAILURE() << "cannot run " << HALFBLOCK_RENDER_PATH;
+    return r;
+  }
+
   testing_support::TempTree tree_;
 };
 
@@ -100,6 +111,12 @@ TEST_P(RenderReadingTest, ShowsTheArtAsTheViewerDoes) {
   EXPECT_EQ(colour.out, c.colourText);
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 testing_support::SauceFields iceFields() {
   testing_support::SauceFields fields{"Title", "Author", "Group"};
   fields.dataType = 1;
@@ -113,25 +130,29 @@ testing_support::SauceFields iceFields() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RenderReadingTest,
-    testing::Values(ReadingCase{"the record is not drawn",
-                                ESC "[44mAB" +
-                                    testing_support::sauceRecord({"Title", "Author", "Group"}),
-                                "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
-                    ReadingCase{"a comment block is not drawn",
-                                ESC "[44mAB" + testing_support::commentBlock(1) +
-                                    [] {
-                                      testing_support::SauceFields f{"Title", "Author", "Group"};
-                                      f.comments = 1;
-                                      return testing_support::sauceRecord(f);
-                                    }(),
-                                "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
-                    ReadingCase{"iCE colours from the record",
-                                ESC "[5;44mAB" + testing_support::sauceRecord(iceFields()),
-                                "4197 4297 0000", GREY_ON_LIGHT_BLUE "AB\x1b[0m\n"},
-                    ReadingCase{"iCE colours from the text", ESC "[?33h" ESC "[5;44mAB",
-                                "4197 4297 0000", GREY_ON_LIGHT_BLUE "AB\x1b[0m\n"},
-                    ReadingCase{"no iCE colours: SGR 5 does nothing", ESC "[5;44mAB",
-                                "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"}),
+    testing::Values(
+        ReadingCase{"the record is not drawn",
+                    ESC "[44mAB" + testing_support::sauceRecord({"Title", "Author", "Group"}),
+                    "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
+        ReadingCase{"a comment block is not drawn",
+                    ESC "[44mAB" + testing_support::commentBlock(1) +
+                        [] {
+                          testing_support::SauceFields f{"Title", "Author", "Group"};
+                          f.comments = 1;
+                          return testing_support::sauceRecord(f);
+                        }(),
+                    "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
+        ReadingCase{"a record cut short is not drawn",
+                    ESC "[44mAB" + repeated(ESC "[44m", 10) +
+                        testing_support::sauceRecord({"Title", "Author", "Group"}).substr(0, 80),
+                    "4117 4217 0000", GREY_ON_BLUE "AB\x1b[0m\n"},
+        ReadingCase{"iCE colours from the record",
+                    ESC "[5;44mAB" + testing_support::sauceRecord(iceFields()), "4197 4297 0000",
+                    GREY_ON_LIGHT_BLUE "AB\x1b[0m\n"},
+        ReadingCase{"iCE colours from the text", ESC "[?33h" ESC "[5;44mAB", "4197 4297 0000",
+                    GREY_ON_LIGHT_BLUE "AB\x1b[0m\n"},
+        ReadingCase{"no iCE colours: SGR 5 does nothing", ESC "[5;44mAB", "4117 4217 0000",
+                    GREY_ON_BLUE "AB\x1b[0m\n"}),
     [](const testing::TestParamInfo<ReadingCase>& param) {
       std::string name = param.param.name;
       std::replace_if(
@@ -293,6 +314,70 @@ TEST_F(RenderToolTest, ADashReadsStandardInput) {
   EXPECT_EQ(fromInput.err, "");
   EXPECT_EQ(linesOf(fromInput.out).at(1).substr(0, 9), "4907 4E0C");
   EXPECT_EQ(fromInput.out, fromFile.out);
+}
+
+// Art longer than one read from a pipe, ending in a record that must not be
+// drawn: found only once the pipe has been read to its end.
+std::string longArtWithARecord() {
+  std::string art;
+  for (int row = 0; row < 2000; ++row)
+    art += ESC "[0;3" + std::to_string(row % 8) + "m" +
+           std::string(70, static_cast<char>('A' + row % 26)) + "\r\n";
+  return art + testing_support::sauceRecord({"Title", "Author", "Group"});
+}
+
+TEST_F(RenderToolTest, APipeIsReadToItsEndAndItsRecordIsFound) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"a short piece with a record",
+       ESC "[44mAB" + testing_support::sauceRecord({"Title", "Author", "Group"})},
+      {"longer than one read", longArtWithARecord()},
+      {"a byte 26 ends the text", "I" ESC "[1;31mN\x1a"
+                                  "after the end"},
+      {"nothing at all", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = writeFile("piped.ans", c.bytes);
+    for (const std::vector<std::string>& options :
+         std::vector<std::vector<std::string>>{{"--cells"}, {}}) {
+      std::vector<std::string> fromPipe = options;
+      fromPipe.push_back("-");
+      std::vector<std::string> fromFile = options;
+      fromFile.push_back(file.string());
+      const ToolRun piped = runPiped(fromPipe, c.bytes);
+      EXPECT_EQ(piped.exitCode, 0);
+      EXPECT_EQ(piped.err, "");
+      EXPECT_EQ(piped.out, run(fromFile).out);
+    }
+  }
+}
+
+TEST_F(RenderToolTest, APipeIsReadUpTo64MiB) {
+  constexpr std::size_t kLimit = std::size_t{64} << 20;
+  const ToolRun whole = runPiped({"--cells", "-"}, std::string(kLimit, 'x'));
+  EXPECT_EQ(whole.exitCode, 0);
+  EXPECT_EQ(whole.err, "");
+  EXPECT_EQ(linesOf(whole.out).front(), "extent 64002");
+
+  const ToolRun over = runPiped({"--cells", "-"}, std::string(kLimit + 1, 'x'));
+  EXPECT_EQ(over.exitCode, 1);
+  EXPECT_EQ(over.out, "");
+  EXPECT_EQ(over.err,
+            "halfblock-render: standard input: more than 64 MiB, the most read from a pipe or a "
+            "terminal\n");
+}
+
+TEST_F(RenderToolTest, PlayingCannotReadTheArtFromStandardInput) {
+  const ToolRun r = runPiped({"--baud", "9600", "-"}, "AB");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "halfblock-render: --baud reads keys from standard input, so it cannot play - (see "
+            "halfblock-render --help)\n");
 }
 
 TEST_F(RenderToolTest, AFileNamedLikeAnOptionFollowsADoubleDash) {

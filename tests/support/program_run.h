@@ -1,20 +1,27 @@
 #pragma once
 // Running a program as a shell would, off any terminal: standard input from
-// a file, standard output and error caught in files of a scratch
-// directory, extra environment settings on top of the test's own.
+// a file (or from a pipe the test writes into), standard output and error
+// caught in files of a scratch directory, extra environment settings on top
+// of the test's own.
 //
 //   const ProgramRun r = runProgram({.program = path, .arguments = {"--help"},
 //                                    .scratch = tree.root()});
 //   r.exitCode == 0 && r.out.starts_with("usage: ")
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +41,9 @@ struct RunRequest {
   std::filesystem::path scratch;  // where the output files go
   std::filesystem::path input = "/dev/null";
   std::vector<std::pair<std::string, std::string>> environment;
+  // When set, standard input is a pipe these bytes are written into (then
+  // closed), in place of `input`.
+  std::optional<std::string> pipedInput = std::nullopt;
 };
 
 inline std::string readWhole(const std::filesystem::path& path) {
@@ -63,12 +73,38 @@ inline std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// Writes the bytes into a pipe and closes it. A reader that stops early
+// makes the write fail with EPIPE; its SIGPIPE is held back in this thread
+// and taken, so it never reaches the test.
+inline void writeAndClose(int pipeEnd, const std::string& bytes) {
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t count = ::write(pipeEnd, bytes.data() + written, bytes.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  ::close(pipeEnd);
+  const timespec now{};
+  while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
+  }
+}
+
 inline ProgramRun runProgram(const RunRequest& request) {
   const std::filesystem::path outPath = request.scratch / "stdout";
   const std::filesystem::path errPath = request.scratch / "stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, request.input.c_str(), O_RDONLY, 0);
+  int pipeEnds[2] = {-1, -1};
+  if (request.pipedInput) {
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, request.input.c_str(), O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -83,9 +119,15 @@ inline ProgramRun runProgram(const RunRequest& request) {
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return result;
+  std::thread writer;
+  if (request.pipedInput) {
+    ::close(pipeEnds[0]);
+    writer = std::thread(writeAndClose, pipeEnds[1], std::cref(*request.pipedInput));
+  }
   int status = 0;
-  waitpid(child, &status, 0);
+  if (spawned == 0) waitpid(child, &status, 0);
+  if (writer.joinable()) writer.join();
+  if (spawned != 0) return result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = readWhole(outPath);
   result.err = readWhole(errPath);

@@ -131,21 +131,6 @@ struct Disk::State {
   std::shared_ptr<const Listing> names;
 };
 
-int readTextLayout(int descriptor, TextLayout& layout) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return errno;
-  int error = io_status::kOk;
-  // pread leaves the descriptor's offset, so the text reading goes on where it was.
-  auto readAt = [&](std::int32_t offset, std::span<std::uint8_t> bytes) {
-    const ssize_t count = readAtRetrying(descriptor, bytes.data(), bytes.size(), offset);
-    if (count >= 0) return static_cast<std::int32_t>(count);
-    error = errno;
-    return std::int32_t{0};
-  };
-  layout = textLayoutOf(clampedSize(status.st_size), readAt);
-  return error;
-}
-
 ByteFile::~ByteFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
@@ -342,21 +327,29 @@ std::uint8_t Disk::readChar(TextFile& file) {
   return file.reader_.take();
 }
 
-std::span<const std::uint8_t> Disk::text(TextFile& file) {
+std::span<const std::uint8_t> Disk::textBytes(TextFile& file) {
   const int error = file.reader_.refill();
   finish(error, error_location::kTextAtEnd);
   if (error != 0) return {};
-  return file.reader_.text();
+  return file.reader_.bytes();
 }
 
 void Disk::skipText(TextFile& file, std::size_t count) {
   file.reader_.skip(count);
 }
 
-TextLayout Disk::textLayout(TextFile& file) {
-  TextLayout layout;
-  finish(readTextLayout(file.reader_.descriptor(), layout), error_location::kTextLayout);
-  return layout;
+std::int32_t Disk::textSize(TextFile& file) {
+  TextReader::Extent extent;
+  finish(file.reader_.extent(extent), error_location::kTextLayout);
+  return clampedSize(extent.bytes);
+}
+
+std::int32_t Disk::readTextAt(TextFile& file, std::int32_t position,
+                              std::span<std::uint8_t> bytes) {
+  std::size_t count = 0;
+  finish(position < 0 ? EINVAL : file.reader_.readAt(position, bytes, count),
+         error_location::kTextLayout);
+  return static_cast<std::int32_t>(count);
 }
 
 void Disk::closeFile(TextFile& file) {

@@ -46,15 +46,18 @@
 // where NNN is the status (also the exit code), SSSS the module (0001 this
 // disk layer) and OOOO the operation (0001 openText, 0002 textAtEnd, 0003
 // readChar, 0004 openFile, 0005 fileSize, 0006 seekTo, 0007 readBlock, 0008
-// closeFile, 0009 changeDirectory, 000A textLayout), as listed in
+// closeFile, 0009 changeDirectory, 000A textSize and readTextAt), as listed in
 // core/runtime_error.h.
 //
 // Files. Text is read through a 64 KiB buffer, and only as many bytes as
 // the file held when it was opened (none of a FIFO or device), so a file
 // that grows while it is read still ends; textAtEnd is true at that end or
 // before a byte 26, which stays unread; readChar gives 26 at the physical
-// end, which is no failure. textLayout finds an open text file's SAUCE
-// record (sauce.h) without moving where its text is read. Byte files:
+// end, which is no failure. textBytes hands out the buffered bytes as they
+// stand, byte 26 included, for a reader that applies the end rule itself.
+// textSize and readTextAt give an open text file's size and bytes at a place
+// without moving where its text is read, so that its SAUCE record can be
+// found. Byte files:
 // fileSize is the size as a 32-bit count (larger files report 2^31-1),
 // readBlock may read less than asked at the end, which is no failure. Files
 // are opened read-only and without blocking, so a file swapped for a FIFO
@@ -71,7 +74,6 @@
 
 #include "core/counted_text.h"
 #include "core/runtime_error.h"
-#include "platform/disk/sauce.h"
 #include "platform/disk/short_names.h"
 #include "platform/disk/text_reader.h"
 
@@ -108,11 +110,6 @@ struct SearchResult {
   // The search state carried between findFirst and findNext.
   std::size_t next = 0;
 };
-
-// The text layout (sauce.h) of the file open on a descriptor, read without
-// moving its offset; 0 or the Linux error number. Disk::textLayout and the
-// render tool's own file reading both find the record through it.
-int readTextLayout(int descriptor, TextLayout& layout);
 
 // An open file read as text (text_reader.h). Closed again when it goes out
 // of scope while open.
@@ -177,17 +174,19 @@ class Disk {
   void openText(TextFile& file, std::string_view name);
   bool textAtEnd(TextFile& file);
   std::uint8_t readChar(TextFile& file);
-  // Where the file's text ends by its SAUCE record, and whether that asks
-  // for iCE colours; its size and no iCE colours when it has none.
-  TextLayout textLayout(TextFile& file);
+  // The file's size now (larger files report 2^31-1), and up to
+  // bytes.size() of its bytes from a position, which may be fewer at its
+  // end; neither moves where the text is read.
+  std::int32_t textSize(TextFile& file);
+  std::int32_t readTextAt(TextFile& file, std::int32_t position, std::span<std::uint8_t> bytes);
   void closeFile(TextFile& file);
-  // Whether the next textAtEnd, readChar or text refills the buffer from the file.
+  // Whether the next textAtEnd, readChar or textBytes refills the buffer from the file.
   bool textNeedsRead(const TextFile& file) const;
-  // The buffered text from the read place up to its end or the buffer's,
-  // refilled first when every buffered byte has been read (its status as
-  // textAtEnd's); empty at the end of the text.
-  std::span<const std::uint8_t> text(TextFile& file);
-  // Marks the first `count` bytes of the last text read.
+  // The buffered bytes from the read place on, byte 26s among them,
+  // refilled first when every buffered one has been read (its status as
+  // textAtEnd's); empty at the end of what the file is read to.
+  std::span<const std::uint8_t> textBytes(TextFile& file);
+  // Marks the first `count` bytes of the last textBytes read.
   void skipText(TextFile& file, std::size_t count);
 
   void openFile(ByteFile& file, std::string_view name);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -83,14 +82,40 @@ int TextReader::refill() {
   return 0;
 }
 
-std::span<const std::uint8_t> TextReader::text() const {
-  const std::uint8_t* first = buffer_.data() + next_;
-  const std::size_t buffered = filled_ - next_;
-  const void* end = std::memchr(first, kEndOfTextByte, buffered);
-  const std::size_t length =
-      end == nullptr ? buffered
-                     : static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - first);
-  return {first, length};
+int TextReader::extent(Extent& extent) const {
+  struct stat status {};
+  if (::fstat(descriptor_, &status) != 0) return errno;
+  extent = Extent{static_cast<std::int64_t>(status.st_size), S_ISREG(status.st_mode)};
+  return 0;
+}
+
+int TextReader::readAt(std::int64_t position, std::span<std::uint8_t> bytes,
+                       std::size_t& count) const {
+  ssize_t got = 0;
+  do {
+    got = ::pread(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(position));
+  } while (got < 0 && errno == EINTR);
+  count = got < 0 ? 0 : static_cast<std::size_t>(got);
+  return got < 0 ? errno : 0;
+}
+
+// Reads a chunk at a time straight into the growing memory; one byte past
+// the limit is enough to know the file is too long.
+int TextReader::readRest(std::size_t limit, std::vector<std::uint8_t>& bytes) {
+  if (descriptor_ < 0) return EBADF;
+  const std::span<const std::uint8_t> held = this->bytes();
+  bytes.assign(held.begin(), held.end());
+  next_ = filled_ = 0;
+  unread_ = 0;
+  for (;;) {
+    const std::size_t have = bytes.size();
+    if (have > limit) return EFBIG;
+    bytes.resize(std::min(have + kBufferBytes, limit + 1));
+    const ssize_t count = readRetrying(descriptor_, bytes.data() + have, bytes.size() - have);
+    const int error = count < 0 ? errno : 0;
+    bytes.resize(have + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    if (count <= 0) return error;
+  }
 }
 
 bool TextReader::atTextEnd() const {

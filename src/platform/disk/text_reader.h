@@ -5,12 +5,18 @@
 // as the file held then (none of a FIFO or device), so that a file that
 // grows while it is read still ends. Both the disk services and the render
 // tool read text through it.
+//
+// Its size and reads at a place leave the text reading where it was, so a
+// record at the file's end can be found before the text is read. A file
+// that is not a regular file (a pipe, a FIFO, a terminal) says where it ends
+// only by ending: readRest takes the rest of it into memory.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace halfblock {
 
@@ -36,19 +42,33 @@ class TextReader {
   bool isOpen() const { return descriptor_ >= 0; }
   int descriptor() const { return descriptor_; }
 
+  // What the open file is now: its size, and whether it is a regular file.
+  struct Extent {
+    std::int64_t bytes = 0;
+    bool regular = false;
+  };
+  // 0 or the Linux error number.
+  int extent(Extent& extent) const;
+  // Up to bytes.size() bytes from `position` into `bytes`, their count in
+  // `count`: 0 or the Linux error number.
+  int readAt(std::int64_t position, std::span<std::uint8_t> bytes, std::size_t& count) const;
+  // The bytes from the read place to the file's end into `bytes`, at most
+  // `limit` of them: 0, EFBIG when the file holds more, or the Linux error
+  // number. The text reading is at the end afterwards.
+  int readRest(std::size_t limit, std::vector<std::uint8_t>& bytes);
+
   // Whether every buffered byte has been read, so that refill reads the file.
   bool needsRead() const { return next_ == filled_; }
   // Reads the next bytes of the file when every buffered one has been read:
   // 0, or the Linux error number (EBADF when not open).
   int refill();
-  // The buffered bytes from the read place up to the first byte 26.
-  std::span<const std::uint8_t> text() const;
-  // Whether text() is empty: nothing buffered, or a byte 26 next. A test of
-  // one byte, where text() looks through the whole buffer for the 26.
+  // The buffered bytes from the read place on, byte 26s among them.
+  std::span<const std::uint8_t> bytes() const { return {buffer_.data() + next_, filled_ - next_}; }
+  // Whether the text is at its end: nothing buffered, or a byte 26 next.
   bool atTextEnd() const;
   // The next buffered byte, which may be a 26; needsRead must be false.
   std::uint8_t take() { return buffer_[next_++]; }
-  // Marks `count` bytes of text() read.
+  // Marks `count` bytes of bytes() read.
   void skip(std::size_t count) { next_ += count; }
 
  private:
