@@ -27,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_sauce.h"
 #include "catalogue/catalogue.h"
 #include "platform/disk/directory_listing.h"
 #include "platform/disk/disk.h"
@@ -41,20 +42,6 @@ constexpr int kLargeDirectory = 10000;
 constexpr std::size_t kNumberDigits = 5;  // PIC00001.ANS .. PIC10000.ANS
 constexpr int kSubdirectories = 20;
 constexpr int kArtBytes = 4000;
-
-std::string sauceRecord(int n) {
-  std::string record = "SAUCE00";
-  const auto field = [&](std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    record += text;
-  };
-  field("Picture " + std::to_string(n), 35);
-  field("Artist " + std::to_string(n % 17), 20);
-  field("Group " + std::to_string(n % 5), 20);
-  record += "19960704";
-  record.resize(128, '\0');
-  return record;
-}
 
 std::string artBytes(int n) {
   std::string art;
@@ -80,7 +67,7 @@ class ArtTree {
       std::string number = std::to_string(n);
       number.insert(0, kNumberDigits - number.size(), '0');
       std::ofstream(art / ("PIC" + number + ".ANS"), std::ios::binary)
-          << artBytes(n) << sauceRecord(n);
+          << artBytes(n) << bench::sauceRecord(n);
     }
   }
   ~ArtTree() {

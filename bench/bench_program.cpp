@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_sauce.h"
 #include "catalogue/catalogue.h"
 #include "platform/console/console.h"
 #include "platform/host/scripted_host.h"
@@ -50,20 +51,6 @@ std::string benchArt() {
   return art;
 }
 
-// A SAUCE record naming picture n.
-std::string sauceRecord(int n) {
-  std::string record = "SAUCE00";
-  const auto field = [&](std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    record += text;
-  };
-  field("Picture " + std::to_string(n), 35);
-  field("Artist " + std::to_string(n % 17), 20);
-  field("Group " + std::to_string(n % 5), 20);
-  record.resize(128, '\0');
-  return record;
-}
-
 // A scratch directory of art on drive C:: ART.ANS, and `pictures` more
 // files with records.
 struct ArtDirectory {
@@ -73,7 +60,7 @@ struct ArtDirectory {
     std::ofstream(path / "ART.ANS", std::ios::binary) << benchArt();
     for (int n = 1; n <= pictures; ++n) {
       std::ofstream(path / ("PIC" + std::to_string(1000 + n) + ".ANS"), std::ios::binary)
-          << benchArt().substr(0, 4000) << sauceRecord(n);
+          << benchArt().substr(0, 4000) << bench::sauceRecord(n);
     }
     DriveMap drives;
     drives.roots[kDriveC] = path;

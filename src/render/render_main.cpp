@@ -218,8 +218,9 @@ ColourMode outputColourMode(const Request& request) {
 int play(const Request& request) {
   // The keys that steer playback come from standard input, so the art cannot.
   if (request.path == kStandardInput) {
-    reportProblem("--baud reads keys from standard input, so it cannot play - (see "
-                  "halfblock-render --help)");
+    reportProblem(
+        "--baud reads keys from standard input, so it cannot play - (see halfblock-render "
+        "--help)");
     return kUsageError;
   }
   if (const std::optional<std::string> refusal = playbackRefusal()) {

@@ -204,6 +204,7 @@ TEST_F(ProgramE2eTest, TheInfoBoxBorderShowsTheRealNameWhereItDiffers) {
   tree_.file("names/Long Block Team Pack Name Number Two.ans", "LONG\r\n");
   tree_.file("names/PLAIN.ANS", "PLAIN\r\n");
   tree_.file("names/snow \xe2\x98\x83.ans", "SNOW\r\n");
+  tree_.file("names/zap\x1b[31mred.ans", "ZAP\r\n");
   VtermSession session(options(tree_.path("names")));
 
   // Cut to 30 glyphs with a "»", between blanks, in white; the list keeps the short name.
@@ -221,6 +222,12 @@ TEST_F(ProgramE2eTest, TheInfoBoxBorderShowsTheRealNameWhereItDiffers) {
   ASSERT_EQ(session.waitForFacts({highlighted(9, "SNOW__~1.ANS"), textIs(3, 20, " snow "),
                                   characterIs(9, 20, U'?'), textIs(10, 20, ".ans "),
                                   borderLineFrom(15, 35)}),
+            "");
+  // A control byte in a name is a glyph on the border, never a control.
+  session.send("\x1b[B");
+  ASSERT_EQ(session.waitForFacts({highlighted(10, "ZAP__3~1.ANS"),
+                                  textIs(3, 20, " zap?[31mred.ans "), characterIs(7, 20, U'?'),
+                                  foregroundIs(9, 20, kWhite), borderLineFrom(20, 35)}),
             "");
 }
 
