@@ -142,6 +142,8 @@ ArchiveReader::ArchiveReader(ArchiveBytes& bytes, ArchiveReading reading)
   if (reading == ArchiveReading::kSeekable) archive_read_set_seek_callback(archive_, seekBytes);
   opened_ = archive_read_open1(archive_) == ARCHIVE_OK;
   throwWhatReadsThrew();
+  // libarchive learns the character set when it reads the first name.
+  if (opened_) names_.emplace();
 }
 
 void ArchiveReader::throwWhatReadsThrew() const {

@@ -55,7 +55,8 @@ class ArchiveReader {
 
  private:
   // Names are read as UTF-8 while the archive is open (7z and RAR5 store
-  // them in Unicode); the thread's own locale comes back afterwards.
+  // them in Unicode); the thread's own locale comes back afterwards. Only
+  // bytes a format took need it, so other files never load the locale.
   class Utf8Names {
    public:
     Utf8Names();
@@ -72,7 +73,7 @@ class ArchiveReader {
   void throwWhatReadsThrew() const;
   bool readInto(UnpackedEntry& out, std::uint64_t limit);
 
-  Utf8Names names_;
+  std::optional<Utf8Names> names_;
   Cursor cursor_;
   archive* archive_ = nullptr;
   archive_entry* current_ = nullptr;
