@@ -125,6 +125,9 @@ class Selector {
 
   DisplayText entryName(CatalogueIndex a) const { return halfblock::entryName(catalogue_, a); }
 
+  // The list's short beep, for a key it cannot follow.
+  void sound();
+
  private:
   // The page, selection and row a key leads to.
   struct Move {
@@ -144,7 +147,6 @@ class Selector {
   std::optional<Move> pageUp() const;
   std::optional<Move> pageDown() const;
   Move showEntry(int a) const;
-  void sound();
 
   void writeRow(int listRow, int a);
   void writeField(const InfoField& field, std::string_view text);
