@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cp437.h"
 #include "formats/sauce.h"
 #include "platform/disk/disk.h"
 #include "sources/archive/archive_name.h"
@@ -167,14 +166,6 @@ void readFileMetadata(Disk& disk, FileEntry& entry) {
   takeField(found->record.group, entry.group);
 }
 
-// A name of an archive as the border shows real names: UTF-8 of the CP437
-// glyphs the stored name stands for (archive_name.h).
-std::string shownArchiveName(std::string_view stored) {
-  std::string shown;
-  for (const char c : nameAsCp437(stored)) appendCp437AsUtf8(shown, static_cast<std::uint8_t>(c));
-  return shown;
-}
-
 // A file or folder directly inside an archive's folder, by its stored name.
 struct ArchiveMember {
   std::string_view name;
@@ -199,7 +190,9 @@ void addArchiveMembers(Catalogue& catalogue, const std::vector<ArchiveMember>& m
   for (const ArchiveMember& member : members) names.push_back(member.name);
   const std::vector<ShortName> shortNames = makeShortNames(names);
   for (std::size_t i = 0; i < members.size(); ++i) {
-    const LongNameSlot longName = catalogue.keepLongName(shownArchiveName(members[i].name));
+    // The border shows a real name's UTF-8 as CP437 glyphs; a DOS packer's
+    // CP437 name is given as the glyphs it stands for.
+    const LongNameSlot longName = catalogue.keepLongName(nameAsGlyphText(members[i].name));
     if (members[i].isFolder) {
       catalogue.dirTable.push_back(
           DirEntry{shortNames[i], longName, file_attribute::kDirectory, members[i].number});
@@ -241,11 +234,11 @@ void readArchiveMetadata(OpenArchive& archive, FileEntry& entry) {
   const UnpackedEntry& unpacked = archive.unpacked(entry.archiveEntry);
   entry.note = {unpacked.problem, unpacked.cut};
   if (unpacked.problem != UnpackProblem::kNone || unpacked.cut) return;
-  const std::optional<FoundSauce> found = findSauceRecord(
-      static_cast<std::int64_t>(unpacked.bytes.size()),
-      [&](std::int64_t offset, std::span<std::uint8_t> into) {
-        return readUnpacked(unpacked.bytes, offset, into);
-      });
+  const std::optional<FoundSauce> found =
+      findSauceRecord(static_cast<std::int64_t>(unpacked.bytes.size()),
+                      [&](std::int64_t offset, std::span<std::uint8_t> into) {
+                        return readUnpacked(unpacked.bytes, offset, into);
+                      });
   if (!found) return;
   takeField(found->record.title, entry.title);
   takeField(found->record.author, entry.author);

@@ -14,7 +14,6 @@
 #include "platform/vga/vga.h"
 #include "playback/playback.h"
 #include "render/page_render.h"
-#include "sources/file_source.h"
 
 namespace halfblock {
 
@@ -55,8 +54,7 @@ std::optional<std::string> playbackRefusal() {
   return std::nullopt;
 }
 
-PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode colours) {
-  const std::unique_ptr<PictureSource> source = openArtFile(path);
+PlayedPicture playInTerminal(PictureSource& source, int lineRate, ColourMode colours) {
   Vga vga;
   PlayedPicture played;
   std::int32_t shownTop = 0;
@@ -66,7 +64,7 @@ PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode c
     Console console(vga, host);
     Interpreter interpreter(console);
     interpreter.resetInterpreter();
-    picture = loadPicture(*source, interpreter, PageGeometry{}, [&](PictureFeed& feed) {
+    picture = loadPicture(source, interpreter, PageGeometry{}, [&](PictureFeed& feed) {
       const PlaybackResult result = playAtRate(console, feed, lineRate, [&](std::int32_t top) {
         showRows(console, vga, feed, top);
         return !host.keyPressed() && !host.breakRequested();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/host/terminal_colour.h"
+#include "sources/picture_source.h"
 
 namespace halfblock {
 
@@ -25,10 +26,10 @@ struct PlayedPicture {
 // smaller than 80x25), or nullopt when they can.
 std::optional<std::string> playbackRefusal();
 
-// Throws std::system_error when the file cannot be opened or read, or the
-// page cannot be had, and StreamTooLong (sources/file_source.h) for a
-// stream past its limit; the terminal is given back first. The file is
-// opened before the terminal is taken.
-PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode colours);
+// Throws what reading the source throws, or std::system_error when the
+// page cannot be had; the terminal is given back first. Open the source
+// before, so that a file that cannot be opened is reported on a plain
+// terminal.
+PlayedPicture playInTerminal(PictureSource& source, int lineRate, ColourMode colours);
 
 }  // namespace halfblock

@@ -75,4 +75,10 @@ std::string nameAsCp437(std::string_view stored) {
   return decoded ? std::move(*decoded) : std::string(stored);
 }
 
+std::string nameAsGlyphText(std::string_view stored) {
+  std::string text;
+  for (const char c : nameAsCp437(stored)) appendCp437AsUtf8(text, static_cast<std::uint8_t>(c));
+  return text;
+}
+
 }  // namespace halfblock

@@ -12,5 +12,7 @@
 namespace halfblock {
 
 std::string nameAsCp437(std::string_view stored);
+// The same glyphs written in UTF-8, for a terminal or a text of real names.
+std::string nameAsGlyphText(std::string_view stored);
 
 }  // namespace halfblock
