@@ -5,6 +5,10 @@
 // BM_UnpackEntry/50000 unpacking one 50 KB deflated picture from the middle of
 //                      that pack, the walk to it included (on the way from Enter
 //                      to the first frame, whose goal is 2 ms)
+// BM_EnterToPicture/50000  Enter on that entry before it was ever highlighted: unpacked,
+//                      then loaded into a page from memory as the view loads it (towards
+//                      "Enter to the first frame in 2 ms"; once highlighted, the unpacking
+//                      is done already and only the load is left)
 // BM_IsArchiveOfArt    asking whether a 4 KB piece of ANSI art is an archive, as
 //                      Enter on any file does first
 // BM_IsArchiveOfPack   the same of the pack
@@ -19,8 +23,14 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "interpreter/interpreter.h"
+#include "picture/load_picture.h"
+#include "platform/console/console.h"
 #include "platform/disk/time_zone.h"
+#include "platform/host/headless_host.h"
+#include "platform/vga/vga.h"
 #include "sources/archive/archive.h"
+#include "sources/memory_source.h"
 
 namespace halfblock {
 namespace {
@@ -77,6 +87,23 @@ void BM_UnpackEntry(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(unpackEntry(bytes, listing, index).bytes.size());
 }
 BENCHMARK(BM_UnpackEntry)->Arg(kBigEntryBytes)->Unit(benchmark::kMicrosecond);
+
+void BM_EnterToPicture(benchmark::State& state) {
+  const std::string pack = packOf(kPackEntries, kPackEntries / 2);
+  MemoryArchiveBytes bytes(bytesOf(pack));
+  const ArchiveListing listing = *listArchive(bytes);
+  Vga vga;
+  HeadlessHost host;
+  Console console(vga, host);
+  Interpreter interpreter(console);
+  for (auto _ : state) {
+    const UnpackedEntry entry = unpackEntry(bytes, listing, kPackEntries / 2);
+    MemorySource source(entry.bytes);
+    interpreter.resetInterpreter();
+    benchmark::DoNotOptimize(loadPicture(source, interpreter, PageGeometry{}));
+  }
+}
+BENCHMARK(BM_EnterToPicture)->Arg(kBigEntryBytes)->Unit(benchmark::kMicrosecond);
 
 void BM_IsArchiveOfArt(benchmark::State& state) {
   const std::string art = pictureOf(1, kArtBytes);
