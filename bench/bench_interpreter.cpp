@@ -2,8 +2,9 @@
 // each fill the page once: plain text lines, art that changes colour every
 // two characters, and art that mostly moves the cursor. Then the path a view
 // takes: loadPicture reading files on disk through the disk services, for
-// plain text, colour-heavy art and a mix with the proportions of real art; and
-// libvterm fed the same bytes on an 80x25 screen, for comparison.
+// plain text, colour-heavy art and a mix with the proportions of real art
+// (also on a page of 160 columns); and libvterm fed the same bytes on an
+// 80x25 screen, for comparison.
 
 #include <benchmark/benchmark.h>
 #include <vterm.h>
@@ -31,10 +32,10 @@ namespace {
 
 #define ESC "\x1b"
 
-// The page the benchmarks load into, and art that fills it once: the final
-// CR LF ends on its last row.
-constexpr PageGeometry kBenchPage{80, 400};
-constexpr int kArtRows = kBenchPage.rowLimit - 1;
+// The page the benchmarks load into, of the default shape, and art that
+// fills the rows it holds at first once: the final CR LF ends on row 400.
+constexpr PageGeometry kBenchPage{};
+constexpr int kArtRows = kClassicPage.rowLimit - 1;
 
 std::string plainText() {
   const std::string line =
@@ -80,19 +81,21 @@ std::string cursorHeavy() {
 // Art with the proportions of real files: about 66% of the bytes inside
 // escape sequences, 86% of those in colour (SGR) sequences, the rest cursor
 // moves, and plain runs of 1-7 bytes (4 on average) between them, in rows
-// of at most 80 columns.
+// of at most the page's width.
 class MixMaker {
  public:
+  MixMaker(int columns, int rows) : columns_(columns), rows_(rows) {}
+
   std::string make() {
     std::string text;
     int row = 1;
-    while (row < kArtRows) {
+    while (row < rows_) {
       if (sequenceBytes_ * 100 < 66 * text.size()) {
         addSequence(text);
       } else {
         addPlainRun(text);
       }
-      if (column_ > kScreenColumns - kLongestStep) {
+      if (column_ > columns_ - kLongestStep) {
         text += "\r\n";
         column_ = 0;
         ++row;
@@ -129,6 +132,8 @@ class MixMaker {
     column_ += length;
   }
 
+  int columns_;
+  int rows_;
   std::mt19937 random_{0x4D49'5821};
   std::size_t sequenceBytes_ = 0;
   std::size_t colourBytes_ = 0;
@@ -136,7 +141,16 @@ class MixMaker {
 };
 
 std::string realArtMix() {
-  return MixMaker().make();
+  return MixMaker(kBenchPage.columns, kArtRows).make();
+}
+
+// The same mix drawn on a page twice as wide, in half as many rows: as many
+// bytes, so that the two rates compare what the width costs. (The rate of
+// a benchmark's art falls as it grows, at any width: the processor learns
+// less of the branches of a larger text that it reads again and again.)
+constexpr PageGeometry kWideBenchPage{160, kDefaultRowLimit};
+std::string wideRealArtMix() {
+  return MixMaker(kWideBenchPage.columns, kArtRows / 2).make();
 }
 
 struct BenchMachine {
@@ -212,7 +226,8 @@ class ArtDirectory {
 
 // Opening, finding the record and loading the whole file into a fresh
 // page, as a view does: loadPicture from the disk.
-void loadFromDisk(benchmark::State& state, const std::string& art) {
+void loadFromDisk(benchmark::State& state, const std::string& art,
+                  PageGeometry geometry = kBenchPage) {
   const ArtDirectory directory;
   const std::string name = "ART.ANS";
   directory.write(name, art);
@@ -221,7 +236,7 @@ void loadFromDisk(benchmark::State& state, const std::string& art) {
   machine.interpreter.resetInterpreter();
   for (auto _ : state) {
     DiskSource source(disk, machine.console, name);
-    const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kBenchPage);
+    const std::optional<Picture> picture = loadPicture(source, machine.interpreter, geometry);
     if (!picture) {
       state.SkipWithError("no memory for the page");
       return;
@@ -242,10 +257,14 @@ void loadColourHeavy(benchmark::State& state) {
 void loadRealArtMix(benchmark::State& state) {
   loadFromDisk(state, realArtMix());
 }
+void loadRealArtMix160(benchmark::State& state) {
+  loadFromDisk(state, wideRealArtMix(), kWideBenchPage);
+}
 
 BENCHMARK(loadPlainText);
 BENCHMARK(loadColourHeavy);
 BENCHMARK(loadRealArtMix);
+BENCHMARK(loadRealArtMix160);
 
 // libvterm on an 80x25 screen, fed the same bytes in one write.
 void vtermInput(benchmark::State& state, const std::string& art) {

@@ -17,7 +17,7 @@ namespace {
 constexpr int kByteStep = 7;  // coprime to 256: every byte value comes round
 
 void BM_CellDump(benchmark::State& state) {
-  std::optional<Page> page = Page::allocate(PageGeometry{});
+  std::optional<Page> page = Page::allocate(kClassicPage);
   const std::span<std::uint8_t> cells = page->bytes();
   for (std::size_t offset = 0; offset < cells.size(); ++offset) {
     cells[offset] = static_cast<std::uint8_t>(offset * kByteStep);

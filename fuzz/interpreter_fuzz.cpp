@@ -1,12 +1,13 @@
 // libFuzzer target: any bytes, loaded as two files one after the other (so
-// the state that outlives a file is fuzzed too), with the cursor checked
-// and guard bytes around the page that no write may touch: once byte by
-// byte, once in spans of a length the input picks (any length up to the
-// whole input), so that span feeding runs under the checks too. Then the
-// same bytes fed in spans, cut where the input says, against feeding them
-// byte by byte.
+// the state that outlives a file is fuzzed too) into pages of a shape the
+// input picks, with the cursor checked and guard bytes around the page that
+// no write may touch: once byte by byte, once in spans of a length the input
+// picks (any length up to the whole input), so that span feeding runs under
+// the checks too. Then the same bytes fed in spans, cut where the input
+// says, against feeding them byte by byte.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,11 @@ namespace {
 using halfblock::PageGeometry;
 
 constexpr std::size_t kMostCuts = 8;
+// The pages an input may go to: the classic one, one that grows, wider ones
+// whose row limits inputs reach, and the widest.
+constexpr std::array<PageGeometry, 5> kPages = {
+    halfblock::kClassicPage, PageGeometry{80, halfblock::kDefaultRowLimit}, PageGeometry{160, 60},
+    PageGeometry{1450, 30}, PageGeometry{halfblock::kWidestPage, 25}};
 constexpr std::size_t kByteValues = 256;
 
 void failWith(const std::string& fault) {
@@ -49,9 +55,10 @@ void loadChecked(std::span<const std::uint8_t> files, std::size_t split,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const PageGeometry geometry{};
-  // The first byte says where the first file ends and whether iCE colours
-  // are on, the last how long the checked spans are.
+  // The first byte says where the first file ends, whether iCE colours are
+  // on and which page the files go to, the last how long the checked spans
+  // are.
+  const PageGeometry geometry = kPages[data[0] / 2 % kPages.size()];
   const std::span<const std::uint8_t> files(data + 1, size - 1);
   const std::size_t split = files.empty() ? 0 : data[0] % (files.size() + 1);
   const bool iceColours = data[0] % 2 == 1;

@@ -42,7 +42,7 @@ struct CursorPlace {
 
   // The position already names the folded place; column and row catch up.
   // A fold nearly always goes at most one row on, which needs no division.
-  constexpr void fold(RowWidth width) {
+  constexpr void wrapCursor(RowWidth width) {
     if (column <= width.columns) return;
     if (column <= 2 * width.columns) {
       column -= width.columns;
@@ -87,7 +87,7 @@ struct CursorPlace {
         advance(-std::min(n, column - 1));
         break;
     }
-    fold(width);
+    wrapCursor(width);
   }
 
   // No fold: a column beyond the width stays until the next character.

@@ -29,10 +29,10 @@ inline constexpr int kFirstParameterIndex = 2;
 inline constexpr std::size_t kParameterBytes = 10;
 
 // The bytes that end a sequence; a letter's 1-based place is its command.
-inline constexpr std::string_view kFinalLetters = "ABCDfHhJKlmnpRsu";
+inline constexpr std::string_view FinalLetters = "ABCDfHhJKlmnpRsu";
 // Sequences ending in one of these are dropped without a command. Reset mode
 // (l) is not among them: a page knows one mode, iCE colours.
-inline constexpr std::string_view kIgnoredLetters = "pnR";
+inline constexpr std::string_view IgnoredLetters = "pnR";
 
 // What a finished sequence asks for.
 enum class EscapeCommand : std::uint8_t {
@@ -58,8 +58,8 @@ enum class EscapeCommand : std::uint8_t {
 using CommandTable = std::array<EscapeCommand, 256>;
 constexpr CommandTable makeCommandTable() {
   CommandTable table{};
-  for (std::size_t i = 0; i < kFinalLetters.size(); ++i) {
-    table[static_cast<std::uint8_t>(kFinalLetters[i])] = static_cast<EscapeCommand>(i + 1);
+  for (std::size_t i = 0; i < FinalLetters.size(); ++i) {
+    table[static_cast<std::uint8_t>(FinalLetters[i])] = static_cast<EscapeCommand>(i + 1);
   }
   return table;
 }
@@ -68,7 +68,7 @@ inline constexpr CommandTable kCommandOfByte = makeCommandTable();
 // Whether a finished sequence is dropped without running anything.
 constexpr bool isIgnored(EscapeCommand command) {
   if (command == EscapeCommand::kNone) return true;  // a final byte that is no letter
-  for (char letter : kIgnoredLetters) {
+  for (char letter : IgnoredLetters) {
     if (kCommandOfByte[static_cast<std::uint8_t>(letter)] == command) return true;
   }
   return false;

@@ -108,12 +108,10 @@ std::span<const std::uint8_t> CheckedMemoryText::text() {
 void CheckedMemoryText::check() {
   if (faultFound()) return;
   const ArtCursor& c = interpreter_.cursor();
-  const std::string where = "after byte " + std::to_string(text_.bytesRead()) + ": ";
   if (!cursorConsistent(c, page_.geometry())) {
-    fault_ = where + "position " + std::to_string(c.position) + " at column " +
-             std::to_string(c.column) + ", row " + std::to_string(c.row);
-  } else if (!page_.guardsIntact()) {
-    fault_ = where + "a write left the page";
+    fault_ = "after byte " + std::to_string(text_.bytesRead()) + ": position " +
+             std::to_string(c.position) + " at column " + std::to_string(c.column) + ", row " +
+             std::to_string(c.row);
   }
 }
 
@@ -123,6 +121,9 @@ std::string checkedLoadFault(Interpreter& interpreter, std::span<const std::uint
   CheckedMemoryText text(bytes, interpreter, page, spanBytes);
   loadArt(interpreter, page, text);
   text.text();  // checks the state the last byte left
+  // The guards keep any write that left the page, and the page looks at
+  // them whenever it moves its rows.
+  if (!text.faultFound() && !page.guardsIntact()) return "a write left the page";
   return text.fault();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Checks of the interpreter on arbitrary bytes, for its tests and its fuzz
-// target: a load checked after every byte (the cursor's position agrees
-// with its column and row, and no write has touched the guard bytes around
-// the page), and feeding by spans against feeding byte by byte.
+// target: a load checked as it goes (after every span the cursor's position
+// agrees with its column and row; no write has touched the guard bytes
+// around the page), and feeding by spans against feeding byte by byte.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,7 @@ Page guardedPage(PageGeometry geometry);
 bool cursorConsistent(const ArtCursor& cursor, const PageGeometry& geometry);
 
 // Text in memory given to the load loop in spans of one length (one byte
-// feeds the rule alone, longer ones span feeding too), so that the state
+// feeds the rule alone, longer ones span feeding too), so that the cursor
 // each span leaves is checked before the next. The first fault is kept.
 class CheckedMemoryText {
  public:
@@ -56,8 +56,9 @@ class CheckedMemoryText {
   std::string fault_;
 };
 
-// A load of `bytes` into a fresh guarded page, checked after every span of
-// `spanBytes`: the first fault, or empty.
+// A load of `bytes` into a fresh guarded page, its cursor checked after
+// every span of `spanBytes` and its guards at the end: the first fault, or
+// empty.
 std::string checkedLoadFault(Interpreter& interpreter, std::span<const std::uint8_t> bytes,
                              PageGeometry geometry, std::size_t spanBytes = 1);
 

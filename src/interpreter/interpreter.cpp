@@ -11,6 +11,8 @@ namespace halfblock {
 
 namespace {
 
+// The first row wholly past a page's limit, counted from the limit.
+constexpr std::int32_t kRowsPastLimit = 2;
 // J clears the page's first rows, those the screen shows.
 constexpr std::int32_t kErasedRows = kScreenRows;
 // resetInterpreter clears all but the last byte of the collector.
@@ -30,6 +32,9 @@ void Interpreter::resetInterpreter() {
 void Interpreter::startPage(Page& page, bool iceColours) {
   page_ = &page;
   takePageFacts();
+  // A row saved on an earlier page, taller than this one, could name a place
+  // beyond 32 bits here; any row below the limit stops the load alike.
+  cursor_.savedRow = std::min(cursor_.savedRow, page.geometry().rowLimit + kRowsPastLimit);
   cursor_.place(kFirstColumn, kFirstRow, width_);
   collector_.collecting = false;
   flags_ = 0;
@@ -91,7 +96,7 @@ void Interpreter::interpretByte(std::uint8_t b) {
   } else if (b != kLineFeedByte) {
     writeCharacter(b);
   }
-  cursor_.fold(width_);
+  cursor_.wrapCursor(width_);
 }
 
 // Every byte but CR and LF is a character, control codes included.

@@ -41,10 +41,14 @@ namespace halfblock {
 
 struct ArtCursor : CursorPlace {
   // Set only by the save-cursor command; 0 until the first one since the
-  // program started, whatever file that was in.
+  // program started, whatever file that was in (a row below the next page's
+  // limit is kept as the row just below it).
   std::int32_t savedColumn = 0;
   std::int32_t savedRow = 0;
 };
+
+using BoldFlag = bool;
+using BlinkFlag = bool;
 
 inline constexpr int kCollectorBytes = 256;
 struct EscapeCollector {
@@ -80,8 +84,8 @@ class Interpreter {
   const PageGeometry& pageGeometry() const { return page_->geometry(); }
   const ArtCursor& cursor() const { return cursor_; }
   std::int32_t position() const { return cursor_.position; }
-  bool bold() const { return (flags_ & kBoldFlagBit) != 0; }
-  bool blink() const { return (flags_ & kBlinkFlagBit) != 0; }
+  BoldFlag bold() const { return (flags_ & kBoldFlagBit) != 0; }
+  BlinkFlag blink() const { return (flags_ & kBlinkFlagBit) != 0; }
   // Whether iCE colours are on at this point of the file.
   bool iceColours() const { return iceColours_; }
   // Whether the file has asked for iCE colours anywhere so far: its view

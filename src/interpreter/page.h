@@ -9,6 +9,7 @@
 // of 64000 bytes (at least a screen's), and doubles them as a Cell further
 // down is stored. Rows not held yet are empty, and read as empty.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,9 +20,11 @@
 
 namespace halfblock {
 
+inline constexpr std::int32_t kDefaultRowLimit = 100'000;
+
 struct PageGeometry {
-  std::int32_t columns = kScreenColumns;  // W
-  std::int32_t rowLimit = 400;            // R
+  std::int32_t columns = kScreenColumns;     // W
+  std::int32_t rowLimit = kDefaultRowLimit;  // R
 
   constexpr std::int32_t rowBytes() const { return columns * kCellBytes; }
   // 2W x R: the first byte past the page's last row.
@@ -33,22 +36,29 @@ struct PageGeometry {
   friend constexpr bool operator==(const PageGeometry&, const PageGeometry&) = default;
 };
 
+// The page of 400 rows of 80 columns that the first versions had: what
+// `--max-rows 400` gives an 80-column picture.
+inline constexpr PageGeometry kClassicPage{kScreenColumns, 400};
+
 // The widths and row limits a page takes. Every page is at least as wide as
-// the screen and has at least a screen's rows; the widest holds 4096 Cells.
-// The limit is cut so that the page stays within 1 GiB, which keeps every
-// cursor position in 32 bits with room for the longest move past the end.
+// the screen and has at least a screen's rows; the widest holds 4096 Cells,
+// the tallest a million rows. The limit is cut further so that the page
+// stays within 1 GiB (4096 columns: 131072 rows), which keeps every cursor
+// position in 32 bits with room for the longest move past the end.
 inline constexpr std::int32_t kWidestPage = 4096;
 inline constexpr std::int32_t kFewestPageRows = kScreenRows;
+inline constexpr std::int32_t kMostPageRows = 1'000'000;
 inline constexpr std::int32_t kMostPageBytes = std::int32_t{1} << 30;
 
 // The geometry a page is given: the columns held to the screen's width and
-// kWidestPage, the rows to kFewestPageRows and what kMostPageBytes allows.
+// kWidestPage, the rows to kFewestPageRows and kMostPageRows, and to what
+// kMostPageBytes allows.
 constexpr PageGeometry boundedGeometry(PageGeometry geometry) {
   PageGeometry bounded = geometry;
   bounded.columns = geometry.columns < kScreenColumns ? kScreenColumns
                     : geometry.columns > kWidestPage  ? kWidestPage
                                                       : geometry.columns;
-  const std::int32_t mostRows = kMostPageBytes / bounded.rowBytes();
+  const std::int32_t mostRows = std::min(kMostPageRows, kMostPageBytes / bounded.rowBytes());
   bounded.rowLimit = geometry.rowLimit < kFewestPageRows ? kFewestPageRows
                      : geometry.rowLimit > mostRows      ? mostRows
                                                          : geometry.rowLimit;

@@ -88,9 +88,6 @@ std::int32_t placeValue(std::uint8_t value) {
   return value == 0 ? 1 : value;
 }
 
-// ANSI colour k (0 black, 1 red, ... 7 white) as a PC text colour number.
-constexpr std::array<std::uint8_t, 8> kAnsiToPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
-
 constexpr std::int8_t kKeepColour = -1;
 constexpr std::int8_t kBlack = 0;
 constexpr std::int8_t kLightGrey = 7;
@@ -131,8 +128,8 @@ constexpr RenditionTable makeRenditionTable() {
   table[kFastBlinkRendition].setsWithIceColours = kBlinkFlagBit;
   table[kBlinkOffRendition].keepsFlags = kBoldFlagBit;
   for (std::uint8_t k = 0; k < kAnsiColours; ++k) {
-    table[kFirstForeground + k].foreground = static_cast<std::int8_t>(kAnsiToPcColour[k]);
-    table[kFirstBackground + k].background = static_cast<std::int8_t>(kAnsiToPcColour[k]);
+    table[kFirstForeground + k].foreground = static_cast<std::int8_t>(kColourMap.foreground[k]);
+    table[kFirstBackground + k].background = static_cast<std::int8_t>(kColourMap.background[k]);
   }
   return table;
 }

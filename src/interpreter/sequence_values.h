@@ -4,12 +4,21 @@
 // colour command. The text is what reaches the executor: at most the first
 // 10 parameter bytes.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "interpreter/colour_step.h"
 
 namespace halfblock {
+
+// ANSI colour k (0 black, 1 red, ... 7 white) as a PC text colour number.
+inline constexpr std::array<std::uint8_t, 8> kAnsiToPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
+struct ColourMap {
+  std::array<std::uint8_t, 8> foreground = kAnsiToPcColour;
+  std::array<std::uint8_t, 8> background = kAnsiToPcColour;
+};
+inline constexpr ColourMap kColourMap{};
 
 // The value of a parameter text, modulo 256: optional leading blanks, an
 // optional sign, then decimal digits that fit a signed 32-bit number or "$"

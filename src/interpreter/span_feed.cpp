@@ -176,7 +176,7 @@ inline void holdCollected(EscapeCollector& collector, const SequenceKey& key,
     cell_words::storeCells(cell, characters, static_cast<std::int32_t>(count), state.attribute);
   }
   state.cursor.advance(static_cast<std::int32_t>(count));
-  state.cursor.fold(facts.width);
+  state.cursor.wrapCursor(facts.width);
   return true;
 }
 
@@ -232,7 +232,7 @@ std::size_t Interpreter::feedStretch(std::span<const std::uint8_t> bytes) {
       state.cursor.carriageReturn(facts.width);
       ++at;
     } else if (*next == kLineFeedByte) {
-      state.cursor.fold(facts.width);
+      state.cursor.wrapCursor(facts.width);
       ++at;
     } else {
       const std::size_t count = std::min(

@@ -257,7 +257,7 @@ void loadSource(PictureSource& source, LoadedArt& art) {
   Console console(art.vga, host);
   Interpreter interpreter(console);
   interpreter.resetInterpreter();
-  art.picture = loadPicture(source, interpreter, PageGeometry{});
+  art.picture = loadPicture(source, interpreter, kClassicPage);
   if (!art.picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   // Shown as the viewer shows it: bit 7 as a bright background.
   art.vga.setBlinkEnabled(!art.picture->brightBackgrounds);

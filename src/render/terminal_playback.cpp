@@ -64,7 +64,7 @@ PlayedPicture playInTerminal(PictureSource& source, int lineRate, ColourMode col
     Console console(vga, host);
     Interpreter interpreter(console);
     interpreter.resetInterpreter();
-    picture = loadPicture(source, interpreter, PageGeometry{}, [&](PictureFeed& feed) {
+    picture = loadPicture(source, interpreter, kClassicPage, [&](PictureFeed& feed) {
       const PlaybackResult result = playAtRate(console, feed, lineRate, [&](std::int32_t top) {
         showRows(console, vga, feed, top);
         return !host.keyPressed() && !host.breakRequested();

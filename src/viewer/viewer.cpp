@@ -83,7 +83,7 @@ KeyCode Viewer::showFile(PictureSource& source, std::optional<int> lineRate) {
   std::int32_t viewTop = 0;
   bool left = false;
   const std::optional<Picture> picture =
-      loadPicture(source, interpreter_, PageGeometry{}, [&](PictureFeed& feed) {
+      loadPicture(source, interpreter_, kClassicPage, [&](PictureFeed& feed) {
         console_.showScreen();  // the cleared screen stays up while a large file loads
         if (lineRate) {
           left = playIntoPage(console_, feed, *lineRate, viewTop, brightBackgrounds);

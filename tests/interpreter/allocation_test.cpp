@@ -81,7 +81,7 @@ TEST(AllocationTest, ALoadAllocatesOnlyItsPage) {
   ArtMachine machine;
   const long before = allocationLog().count;
   {
-    auto page = Page::allocate(kOldPage);
+    auto page = Page::allocate(kClassicPage);
     MemoryText text(bytesOf(art));
     loadArt(machine.interpreter, *page, text);
     ASSERT_EQ(text.bytesRead(), art.size());
@@ -89,9 +89,29 @@ TEST(AllocationTest, ALoadAllocatesOnlyItsPage) {
   EXPECT_EQ(allocationLog().count - before, 1);
 }
 
+// Memory for more rows refused: the load stops at the rows the page holds,
+// which keep what was drawn, and nothing is reported.
+TEST(AllocationTest, ALoadStopsWhereThePageCannotGrow) {
+  std::string art;
+  for (int line = 1; line <= 1000; ++line) art += "line " + std::to_string(line) + "\r\n";
+  ArtMachine machine;
+  auto page = Page::allocate({kScreenColumns, kDefaultRowLimit});
+  ASSERT_EQ(page->heldBytes(), 400 * kRowBytes);
+  MemoryText text(bytesOf(art));
+  allocationLog().refuse = true;
+  loadArt(machine.interpreter, *page, text);
+  allocationLog().refuse = false;
+  EXPECT_LT(text.bytesRead(), art.size());
+  EXPECT_TRUE(machine.interpreter.pastPage());
+  EXPECT_EQ(page->limitBytes(), 400 * kRowBytes);
+  EXPECT_EQ(page->heldBytes(), 400 * kRowBytes);
+  EXPECT_EQ(page->rowsBefore(machine.interpreter.position()), 400);
+  EXPECT_EQ(page->row(400)[0], 'l');
+}
+
 TEST(AllocationTest, AFailedPageRequestGivesNoPage) {
   allocationLog().refuse = true;
-  auto page = Page::allocate(kOldPage);
+  auto page = Page::allocate(kClassicPage);
   allocationLog().refuse = false;
   EXPECT_FALSE(page.has_value());
 }

@@ -14,9 +14,8 @@
 
 namespace halfblock {
 
-// The page of 400 rows of 80 columns that these tests were written for.
-inline constexpr PageGeometry kOldPage{80, 400};
-inline constexpr std::int32_t kOldPageBytes = kOldPage.limitBytes();  // 64000
+// These tests were written for the page of 400 rows of 80 columns.
+inline constexpr std::int32_t kClassicPageBytes = kClassicPage.limitBytes();  // 64000
 
 inline std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

@@ -12,6 +12,7 @@
 #include "art_machine.h"
 #include "interpreter/page.h"
 #include "interpreter/sequence_values.h"
+#include "page_runs.h"
 #include "support/case_name.h"
 #include "support/screen_picture.h"
 
@@ -22,61 +23,14 @@ using namespace std::string_literals;
 
 #define ESC "\x1b"
 
-constexpr TextAttribute kGrey = 0x07;
-
-// Text written from a column of a row on, all in one attribute.
-struct TextRun {
-  int column = 1;
-  int row = 1;
-  std::string text;
-  TextAttribute attribute = kGrey;
-};
-
-// A load from the state startPage leaves, into a page filled with one byte
-// beforehand: afterwards the page holds exactly the runs on that filling,
-// and the cursor stands at the given column and row.
-struct PageCase {
-  std::string name;
-  std::string input;
-  std::vector<TextRun> runs;
-  int column = 1;
-  int row = 1;
-  std::uint8_t fill = 0;
-};
-
 using testing_support::testNameOf;
 
 std::optional<Page> pageFilledWith(std::uint8_t fill) {
-  auto page = Page::allocate(kOldPage);
-  std::ranges::fill(page->bytes(), fill);
-  return page;
+  return pageFilledWith(kClassicPage, fill);
 }
 
 std::optional<Page> expectedPage(const PageCase& c) {
-  auto page = pageFilledWith(c.fill);
-  for (const TextRun& run : c.runs) {
-    int offset = cellOffset(run.column, run.row);
-    for (char ch : run.text) {
-      page->bytes()[offset] = static_cast<std::uint8_t>(ch);
-      page->bytes()[offset + 1] = run.attribute;
-      offset += kCellBytes;
-    }
-  }
-  return page;
-}
-
-void expectSamePage(const Page& actualPage, const Page& expectedPage) {
-  const std::span<const std::uint8_t> actual = actualPage.bytes();
-  const std::span<const std::uint8_t> expected = expectedPage.bytes();
-  int reported = 0;
-  for (int offset = 0; offset < kOldPageBytes && reported < 5; offset += kCellBytes) {
-    if (actual[offset] == expected[offset] && actual[offset + 1] == expected[offset + 1]) continue;
-    ADD_FAILURE() << "cell at row " << offset / kRowBytes + 1 << ", column "
-                  << offset % kRowBytes / kCellBytes + 1 << " holds " << int{actual[offset]} << "/"
-                  << int{actual[offset + 1]} << ", expected " << int{expected[offset]} << "/"
-                  << int{expected[offset + 1]};
-    ++reported;
-  }
+  return pageWithRuns(kClassicPage, c.runs, c.fill);
 }
 
 class PageTest : public testing::TestWithParam<PageCase> {};
@@ -299,7 +253,7 @@ class RenditionTest : public testing::TestWithParam<RenditionCase> {};
 TEST_P(RenditionTest, SetsAttributeAndBold) {
   const RenditionCase& c = GetParam();
   ArtMachine machine;
-  auto page = Page::allocate(kOldPage);
+  auto page = Page::allocate(kClassicPage);
   machine.feedFile(*page, c.input + "X");
   const int x = machine.interpreter.position() - kCellBytes;
   EXPECT_EQ(page->bytes()[x], 'X');
@@ -391,7 +345,7 @@ class IceColoursTest : public testing::TestWithParam<IceCase> {};
 TEST_P(IceColoursTest, SetsBit7OnlyWhereAsked) {
   const IceCase& c = GetParam();
   ArtMachine machine;
-  auto page = Page::allocate(kOldPage);
+  auto page = Page::allocate(kClassicPage);
   machine.feedFile(*page, c.input + "X", c.recordAsks);
   const int x = machine.interpreter.position() - kCellBytes;
   EXPECT_EQ(page->bytes()[x], 'X');
@@ -423,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IceColoursTest, EachFileStartsWithoutThem) {
   ArtMachine machine;
-  auto page = Page::allocate(kOldPage);
+  auto page = Page::allocate(kClassicPage);
   machine.feedFile(*page, ESC "[?33h" ESC "[5mA");
   ASSERT_EQ(page->bytes()[1], 0x87);
   machine.feedFile(*page, ESC "[5mB");
@@ -436,7 +390,7 @@ class ErasePageTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(ErasePageTest, ClearsTheTopOfThePageAndTheScreen) {
   ArtMachine machine;
-  auto page = Page::allocate(kOldPage);
+  auto page = Page::allocate(kClassicPage);
   std::string thirtyRows;
   for (char c = 'A'; c < 'A' + 30; ++c) thirtyRows += std::string(5, c) + "\r\n";
   machine.feedFile(*page, thirtyRows + GetParam() + "Q");
@@ -492,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
 class FileToFileTest : public testing::Test {
  protected:
   void loadFile(std::string_view bytes) {
-    page_ = Page::allocate(kOldPage);
+    page_ = Page::allocate(kClassicPage);
     machine_.feedFile(*page_, bytes);
   }
   testing_support::VideoCell cellAt(int column, int row) const {
@@ -531,7 +485,7 @@ TEST_F(FileToFileTest, EachFileStartsLightGreyOnBlackWithBoldOff) {
 
 TEST(ResetInterpreterTest, StopsCollectingAndClearsTheCollector) {
   ArtMachine machine;
-  auto page = Page::allocate(kOldPage);
+  auto page = Page::allocate(kClassicPage);
   machine.feedFile(*page, ESC "[" + std::string(254, '7'));
   ASSERT_TRUE(machine.interpreter.collector().collecting);
 

@@ -30,7 +30,7 @@ class LoadArtTest : public testing::TestWithParam<LoadCase> {};
 TEST_P(LoadArtTest, ReturnsTheFinalPosition) {
   const LoadCase& c = GetParam();
   ArtMachine machine;
-  auto page = Page::allocate(kOldPage);
+  auto page = Page::allocate(kClassicPage);
   MemoryText text(bytesOf(c.text));
   EXPECT_EQ(loadArt(machine.interpreter, *page, text), c.extent);
   EXPECT_EQ(text.bytesRead(), c.bytesRead);
@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadArtTest, StartsThePageItLoads) {
   ArtMachine machine;
-  auto first = Page::allocate(kOldPage);
-  auto second = Page::allocate(kOldPage);
+  auto first = Page::allocate(kClassicPage);
+  auto second = Page::allocate(kClassicPage);
   MemoryText one(bytesOf("one" ESC "[1;31m"));
   MemoryText two(bytesOf("two"));
   loadArt(machine.interpreter, *first, one);
@@ -73,12 +73,13 @@ struct ExtentCase {
   std::int32_t extent = 0;
   std::int32_t bounded = 0;
   std::int32_t rows = 0;
+  PageGeometry geometry = kClassicPage;
 };
 
 class ExtentBoundsTest : public testing::TestWithParam<ExtentCase> {};
 
 TEST_P(ExtentBoundsTest, KeepsViewsOnThePage) {
-  const std::optional<Page> page = Page::allocate(kOldPage);
+  const std::optional<Page> page = Page::allocate(GetParam().geometry);
   EXPECT_EQ(page->boundedExtent(GetParam().extent), GetParam().bounded);
   EXPECT_EQ(page->rowsBefore(GetParam().extent), GetParam().rows);
 }
@@ -91,8 +92,18 @@ INSTANTIATE_TEST_SUITE_P(Extents, ExtentBoundsTest,
                                          ExtentCase{64002, 64000, 400},
                                          ExtentCase{81440, 64000, 400}));
 
+// Rows of 320 bytes, a limit of 400 rows (128000 bytes).
+constexpr PageGeometry kWidePage{160, 400};
+INSTANTIATE_TEST_SUITE_P(WideExtents, ExtentBoundsTest,
+                         testing::Values(ExtentCase{-322, -322, 0, kWidePage},
+                                         ExtentCase{2, 2, 1, kWidePage},
+                                         ExtentCase{320, 320, 1, kWidePage},
+                                         ExtentCase{322, 322, 2, kWidePage},
+                                         ExtentCase{128000, 128000, 400, kWidePage},
+                                         ExtentCase{128002, 128000, 400, kWidePage}));
+
 TEST(PageTest, StartsZeroFilled) {
-  auto page = Page::allocate(kOldPage);
+  auto page = Page::allocate(kClassicPage);
   ASSERT_TRUE(page.has_value());
   EXPECT_EQ(page->bytes().size(), 64000u);
   EXPECT_TRUE(std::ranges::all_of(page->bytes(), [](std::uint8_t b) { return b == 0; }));

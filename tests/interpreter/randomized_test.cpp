@@ -104,15 +104,29 @@ class TextMaker {
   std::mt19937 random_;
 };
 
+// Every text goes to the page of 80 columns and 400 rows, and again to one
+// of these in turn: wider pages, with row limits the texts reach (so that
+// the pages grow to them), and the widest, which grows from 25 rows.
+const std::vector<PageGeometry> kWiderPages = {
+    {160, 60}, {1450, 30}, {kWidestPage, kDefaultRowLimit}};
+
+PageGeometry widerPageFor(std::size_t text) {
+  return kWiderPages[text % kWiderPages.size()];
+}
+
 // Each text is loaded as a file. Every other one goes to a fresh
 // interpreter, so restores before any save occur; the rest follow on from
-// the previous file, as files do in one run of the program.
+// the previous file, as files do in one run of the program (on the wider
+// pages, from a page of another shape).
 void expectEveryLoadStaysOnThePage(const std::vector<std::string>& texts) {
-  auto machine = std::make_unique<ArtMachine>();
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i % 2 == 0) machine = std::make_unique<ArtMachine>();
-    ASSERT_EQ(checkedLoadFault(machine->interpreter, bytesOf(texts[i]), kOldPage), "")
-        << "text " << i;
+  for (const bool wider : {false, true}) {
+    auto machine = std::make_unique<ArtMachine>();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (i % 2 == 0) machine = std::make_unique<ArtMachine>();
+      const PageGeometry geometry = wider ? widerPageFor(i) : kClassicPage;
+      ASSERT_EQ(checkedLoadFault(machine->interpreter, bytesOf(texts[i]), geometry), "")
+          << "text " << i << " at " << geometry.columns << " columns";
+    }
   }
 }
 
@@ -122,8 +136,10 @@ void expectSpansAgreeWithBytes(const std::vector<std::string>& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     std::vector<std::size_t> cuts(random() % 8);
     for (std::size_t& cut : cuts) cut = random() % (texts[i].size() + 1);
-    ASSERT_EQ(spanFeedDifference(bytesOf(texts[i]), cuts, i % 3 == 0, kOldPage), "")
-        << "text " << i;
+    for (const PageGeometry& geometry : {kClassicPage, widerPageFor(i)}) {
+      ASSERT_EQ(spanFeedDifference(bytesOf(texts[i]), cuts, i % 3 == 0, geometry), "")
+          << "text " << i << " at " << geometry.columns << " columns";
+    }
   }
 }
 
@@ -166,9 +182,9 @@ TEST(RandomizedLoadTest, MutatedArtStaysOnThePage) {
 
 // The checks themselves must notice a write beside the page.
 TEST(RandomizedLoadTest, GuardsNoticeAWriteBesideThePage) {
-  Page guarded = guardedPage(kOldPage);
+  Page guarded = guardedPage(kClassicPage);
   EXPECT_TRUE(guarded.guardsIntact());
-  guarded.bytes().data()[guarded.heldBytes() + guardBytesOf(kOldPage) - 1] = 0;
+  guarded.bytes().data()[guarded.heldBytes() + guardBytesOf(kClassicPage) - 1] = 0;
   EXPECT_FALSE(guarded.guardsIntact());
 }
 

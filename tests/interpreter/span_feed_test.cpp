@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "art_machine.h"
@@ -25,6 +27,7 @@ struct SpanCase {
   const char* name;
   std::string text;
   bool iceColours = false;
+  friend void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string sgrWith(const std::string& parameter) {
@@ -37,8 +40,8 @@ std::string sgrWith(const std::string& parameter) {
 #define COLUMN_70 LAST_ROW ESC "[69C"
 #define COLUMN_80 LAST_ROW ESC "[79C"
 
-std::vector<SpanCase> spanCases() {
-  std::vector<SpanCase> cases = {
+std::vector<SpanCase> textCases() {
+  return {
       {"RunCrossingColumn80", std::string(75, 'a') + std::string(170, 'b')},
       {"RunAfterFarColumn", ESC "[1;200H" + std::string(300, 'c')},
       {"RunCrossingPosition64000", COLUMN_70 + std::string(40, 'd') + "never fed"},
@@ -77,6 +80,9 @@ std::vector<SpanCase> spanCases() {
                                               "c" ESC "1;32m"
                                               "d"},
   };
+}
+
+void addSequenceEndCases(std::vector<SpanCase>& cases) {
   // Every byte from below the final bytes to above them, ending ESC "[" at
   // its third byte and later, then ESC "(" (where only a letter ends it).
   std::string everyEnd;
@@ -99,6 +105,9 @@ std::vector<SpanCase> spanCases() {
        {"4294967295", "2147483648", "-2147483648", "$FF", "$", " 5", "5 ", "--5", "1;", ";1"}) {
     cases.push_back({"Parameter", sgrWith(parameter)});
   }
+}
+
+void addColourValueCases(std::vector<SpanCase>& cases) {
   // Colour values read straight from the text: wrapping and overflowing
   // values, empty pieces, forms that are no plain digits, and parameter
   // texts of 9 to 12 bytes, of which only the first 10 count.
@@ -138,6 +147,9 @@ std::vector<SpanCase> spanCases() {
                        iceColours});
     }
   }
+}
+
+void addFlagAndRunCases(std::vector<SpanCase>& cases) {
   for (const bool iceColours : {false, true}) {
     cases.push_back({"BoldAndBlinkTogether",
                      ESC "[1;5m"
@@ -167,6 +179,13 @@ std::vector<SpanCase> spanCases() {
   }
   cases.push_back({"RunsOfEveryLength", everyLength});
   cases.push_back({"RunsOfEveryLengthEndingThePage", everyLengthAtTheEnd});
+}
+
+std::vector<SpanCase> spanCases() {
+  std::vector<SpanCase> cases = textCases();
+  addSequenceEndCases(cases);
+  addColourValueCases(cases);
+  addFlagAndRunCases(cases);
   return cases;
 }
 
@@ -184,9 +203,9 @@ class SpanFeedTest : public testing::TestWithParam<SpanCase> {};
 TEST_P(SpanFeedTest, GivesTheStateOfFeedingByteByByte) {
   for (const std::string& text : {GetParam().text, insideLongerText(GetParam().text)}) {
     const auto bytes = bytesOf(text);
-    EXPECT_EQ(spanFeedDifference(bytes, {}, GetParam().iceColours, kOldPage), "");
+    EXPECT_EQ(spanFeedDifference(bytes, {}, GetParam().iceColours, kClassicPage), "");
     for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
-      ASSERT_EQ(spanFeedDifference(bytes, {cut}, GetParam().iceColours, kOldPage), "")
+      ASSERT_EQ(spanFeedDifference(bytes, {cut}, GetParam().iceColours, kClassicPage), "")
           << "cut at " << cut << " of " << bytes.size();
     }
   }
@@ -196,6 +215,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpanFeedTest, testing::ValuesIn(spanCases()),
                          [](const testing::TestParamInfo<SpanCase>& param) {
                            return std::string(param.param.name) + std::to_string(param.index);
                          });
+
+// On wider pages, and on one whose row limit lies within the cases' reach
+// (so that it also grows to its limit), every case still agrees, cut at
+// every fifth place.
+constexpr std::size_t kWideCutStep = 5;
+}  // namespace
+void PrintTo(const PageGeometry& geometry, std::ostream* os) {
+  *os << geometry.columns << " x " << geometry.rowLimit;
+}
+namespace {
+class SpanFeedWidthTest : public testing::TestWithParam<std::tuple<SpanCase, PageGeometry>> {};
+
+TEST_P(SpanFeedWidthTest, GivesTheStateOfFeedingByteByByte) {
+  const auto& [c, geometry] = GetParam();
+  for (const std::string& text : {c.text, insideLongerText(c.text)}) {
+    const auto bytes = bytesOf(text);
+    EXPECT_EQ(spanFeedDifference(bytes, {}, c.iceColours, geometry), "");
+    for (std::size_t cut = 0; cut <= bytes.size(); cut += kWideCutStep) {
+      ASSERT_EQ(spanFeedDifference(bytes, {cut}, c.iceColours, geometry), "")
+          << "cut at " << cut << " of " << bytes.size();
+    }
+  }
+}
+
+std::string widthCaseName(const testing::TestParamInfo<std::tuple<SpanCase, PageGeometry>>& info) {
+  return std::string(std::get<SpanCase>(info.param).name) + std::to_string(info.index) + "Width" +
+         std::to_string(std::get<PageGeometry>(info.param).columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpanFeedWidthTest,
+                         testing::Combine(testing::ValuesIn(spanCases()),
+                                          testing::Values(PageGeometry{160, 400},
+                                                          PageGeometry{1450, 30})),
+                         widthCaseName);
 
 // Cells already on the page stay where no byte reaches, wherever they end.
 TEST(SpanFeedOlderCellsTest, KeepsCellsNoByteReaches) {
@@ -209,7 +262,7 @@ TEST(SpanFeedOlderCellsTest, KeepsCellsNoByteReaches) {
   for (const std::size_t older : {kRowBytes * 3 + 7, kRowBytes * 12, 63999}) {
     std::vector<std::uint8_t> cells(older, 0x5A);
     cells.back() = 1;
-    EXPECT_EQ(spanFeedDifference(bytesOf(art), {}, false, kOldPage, cells), "")
+    EXPECT_EQ(spanFeedDifference(bytesOf(art), {}, false, kClassicPage, cells), "")
         << older << " bytes";
   }
 }
@@ -217,12 +270,12 @@ TEST(SpanFeedOlderCellsTest, KeepsCellsNoByteReaches) {
 // The span stops at the byte after which the position passes 64000.
 TEST(SpanFeedStopTest, StopsAtTheByteThatPassesTheBound) {
   ArtMachine machine;
-  auto page = Page::allocate(kOldPage);
+  auto page = Page::allocate(kClassicPage);
   machine.interpreter.startPage(*page);
   const std::string text = std::string(COLUMN_80) + "xyz";
   const std::size_t fed = machine.interpreter.feedBytes(bytesOf(text));
   EXPECT_EQ(fed, text.size() - 1);
-  EXPECT_EQ(machine.interpreter.position(), kOldPageBytes + kCellBytes);
+  EXPECT_EQ(machine.interpreter.position(), kClassicPageBytes + kCellBytes);
   EXPECT_EQ(machine.interpreter.feedBytes(bytesOf("more")), 0u);
 }
 

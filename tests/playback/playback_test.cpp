@@ -84,7 +84,7 @@ class FollowingTheCursor : public testing::TestWithParam<FollowCase> {};
 TEST_P(FollowingTheCursor, KeepsItsRowOnScreen) {
   const FollowCase& c = GetParam();
   const std::int32_t position = (c.cursorRow - 1) * kRowBytes + (c.cursorColumn - 1) * kCellBytes;
-  EXPECT_EQ(followCursor(c.shownTopRow * kRowBytes, position, PageGeometry{}),
+  EXPECT_EQ(followCursor(c.shownTopRow * kRowBytes, position, kClassicPage),
             c.expectedTopRow * kRowBytes);
 }
 

@@ -14,9 +14,8 @@ namespace {
 #define SGR_GREY_ON_BLACK "\x1b[0;38;2;170;170;170;48;2;0;0;0m"
 #define RESET "\x1b[0m"
 
-// The page of 400 rows of 80 columns, whose dump these tests know.
-constexpr PageGeometry kOldPage{80, 400};
-constexpr int kPageRows = kOldPage.rowLimit;
+// The dumps these tests know are of the page of 400 rows of 80 columns.
+constexpr int kPageRows = kClassicPage.rowLimit;
 
 class PageRenderTest : public testing::Test {
  protected:
@@ -25,7 +24,7 @@ class PageRenderTest : public testing::Test {
     page_->bytes()[cellOffset(column, row) + 1] = attribute;
   }
 
-  std::optional<Page> page_ = Page::allocate(kOldPage);
+  std::optional<Page> page_ = Page::allocate(kClassicPage);
   Vga vga_;
 };
 
