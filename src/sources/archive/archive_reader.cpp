@@ -131,16 +131,16 @@ ArchiveReader::Utf8Names::~Utf8Names() {
 }
 
 ArchiveReader::ArchiveReader(ArchiveBytes& bytes, ArchiveReading reading)
-    : cursor_{&bytes, 0, nullptr}, archive_(archive_read_new()) {
-  if (archive_ == nullptr) return;
-  enableFormats(archive_);
-  archive_read_set_callback_data(archive_, &cursor_);
-  archive_read_set_read_callback(archive_, readBytes);
-  archive_read_set_skip_callback(archive_, skipBytes);
+    : cursor_{&bytes, 0, nullptr}, reader_(archive_read_new()) {
+  if (handle() == nullptr) return;
+  enableFormats(handle());
+  archive_read_set_callback_data(handle(), &cursor_);
+  archive_read_set_read_callback(handle(), readBytes);
+  archive_read_set_skip_callback(handle(), skipBytes);
   // Without seeking, ZIP's reader of the central directory declines and
   // the one that reads entries as they stand takes over.
-  if (reading == ArchiveReading::kSeekable) archive_read_set_seek_callback(archive_, seekBytes);
-  opened_ = archive_read_open1(archive_) == ARCHIVE_OK;
+  if (reading == ArchiveReading::kSeekable) archive_read_set_seek_callback(handle(), seekBytes);
+  opened_ = archive_read_open1(handle()) == ARCHIVE_OK;
   throwWhatReadsThrew();
   // libarchive learns the character set when it reads the first name.
   if (opened_) names_.emplace();
@@ -150,22 +150,24 @@ void ArchiveReader::throwWhatReadsThrew() const {
   if (cursor_.failure) std::rethrow_exception(cursor_.failure);
 }
 
-ArchiveReader::~ArchiveReader() {
-  if (archive_ != nullptr) archive_read_free(archive_);
+ArchiveReader::~ArchiveReader() = default;
+
+void ArchiveReader::FreeReader::operator()(archive* reader) const {
+  archive_read_free(reader);
 }
 
 bool ArchiveReader::isTar() const {
-  return opened_ && (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR;
+  return opened_ && (archive_format(handle()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR;
 }
 
 std::optional<ArchiveEntry> ArchiveReader::nextEntry() {
   if (!opened_ || !damage_.empty()) return std::nullopt;
-  const int status = archive_read_next_header(archive_, &current_);
+  const int status = archive_read_next_header(handle(), &current_);
   throwWhatReadsThrew();
   if (status == ARCHIVE_OK || status == ARCHIVE_WARN) return entryOf(current_);
   // A header that failed may have left the last one's fields behind, so
   // the listing ends before it.
-  if (status != ARCHIVE_EOF) stop(errorOf(archive_));
+  if (status != ARCHIVE_EOF) stop(errorOf(handle()));
   return std::nullopt;
 }
 
@@ -194,13 +196,13 @@ UnpackedEntry ArchiveReader::unpack(const ArchiveEntry& entry, std::uint64_t lim
   if (out.problem != UnpackProblem::kNone) return out;
   try {
     if (readInto(out, limit)) return out;
-    out.problem = problemOfFailure(archive_, current_);
+    out.problem = problemOfFailure(handle(), current_);
   } catch (const std::bad_alloc&) {
     out.problem = UnpackProblem::kOutOfMemory;
   }
   out.bytes = {};
   out.cut = false;
-  out.detail = errorOf(archive_);
+  out.detail = errorOf(handle());
   return out;
 }
 
@@ -212,7 +214,7 @@ bool ArchiveReader::readInto(UnpackedEntry& out, std::uint64_t limit) {
         static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, limit - bytes.size()));
     const std::size_t before = bytes.size();
     bytes.resize(before + room);
-    const la_ssize_t count = archive_read_data(archive_, bytes.data() + before, room);
+    const la_ssize_t count = archive_read_data(handle(), bytes.data() + before, room);
     throwWhatReadsThrew();
     bytes.resize(before + static_cast<std::size_t>(std::max<la_ssize_t>(count, 0)));
     if (count < 0) return false;
@@ -220,7 +222,7 @@ bool ArchiveReader::readInto(UnpackedEntry& out, std::uint64_t limit) {
   }
   // One byte more says whether the entry goes on past the limit.
   std::uint8_t next = 0;
-  out.cut = archive_read_data(archive_, &next, 1) != 0;
+  out.cut = archive_read_data(handle(), &next, 1) != 0;
   throwWhatReadsThrew();
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -71,11 +72,17 @@ class ArchiveReader {
   ArchiveEntry entryOf(archive_entry* header) const;
   void stop(std::string reason);
   void throwWhatReadsThrew() const;
+  archive* handle() const { return reader_.get(); }
   bool readInto(UnpackedEntry& out, std::uint64_t limit);
+
+  // Frees libarchive's reader, also when the constructor throws.
+  struct FreeReader {
+    void operator()(archive* reader) const;
+  };
 
   std::optional<Utf8Names> names_;
   Cursor cursor_;
-  archive* archive_ = nullptr;
+  std::unique_ptr<archive, FreeReader> reader_;
   archive_entry* current_ = nullptr;
   bool opened_ = false;
   std::string damage_;
