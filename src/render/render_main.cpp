@@ -68,9 +68,10 @@ constexpr std::string_view kUsage =
     "             digits: character byte, attribute byte\n"
     "  --baud N   play FILE in this terminal (at least 80 x 25) as it would\n"
     "             arrive at N bits a second: 300, 600, 1200, 2400, 4800, 9600,\n"
-    "             14400, 19200, 28800, 33600, 38400, 57600 or 115200; a key\n"
-    "             shows the end at once, Ctrl-C stops; the rows shown last\n"
-    "             stay, with the cursor below them\n"
+    "             14400, 19200, 28800, 33600, 38400, 57600 or 115200; + and -\n"
+    "             step the rate, Space pauses, another key shows the end at\n"
+    "             once, Ctrl-C stops; the rows shown last stay, with the\n"
+    "             cursor below them\n"
     "  --list     print the entries of ARCHIVE, one a line\n"
     "  --help     this text\n"
     "  --version  the tool's version\n";
@@ -283,15 +284,14 @@ int play(const Request& request) {
     reportProblem(*refusal);
     return kUsageError;
   }
-  PlayedPicture picture;
+  bool interrupted = false;
   const int played = reportingFailures(request, [&] {
     // Opened before the terminal is taken, so a failure shows on a plain one.
     const std::unique_ptr<PictureSource> source = openRequested(request);
-    picture = playInTerminal(*source, *request.lineRate, outputColourMode(request));
+    interrupted = playInTerminal(*source, *request.lineRate, request.colours);
   });
   if (played != kSuccess) return played;
-  writeAll(stdout, picture.text);
-  return picture.interrupted ? kInterrupted : kSuccess;
+  return interrupted ? kInterrupted : kSuccess;
 }
 
 int list(const Request& request) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -39,6 +38,24 @@ std::string shownRowsText(const Page& page, std::int32_t shownTop, std::int32_t 
   return renderColourRows(page, firstRow, lastRow, vga, colours);
 }
 
+// Playback's keys straight from the host, so nothing here ends the program:
+// Ctrl-C (and SIGINT) comes as keys::kCtrlC, which stops playback as any
+// key that is not one of playback's own does.
+class HostKeys {
+ public:
+  explicit HostKeys(Host& host) : host_(host) {}
+  std::optional<KeyCode> pressed() {
+    if (host_.breakRequested()) return keys::kCtrlC;
+    if (!host_.keyPressed()) return std::nullopt;
+    return next();
+  }
+  // The host gives no key for Ctrl-Break.
+  KeyCode next() { return host_.readKey().value_or(keys::kCtrlC); }
+
+ private:
+  Host& host_;
+};
+
 }  // namespace
 
 std::optional<std::string> playbackRefusal() {
@@ -54,33 +71,32 @@ std::optional<std::string> playbackRefusal() {
   return std::nullopt;
 }
 
-PlayedPicture playInTerminal(PictureSource& source, int lineRate, ColourMode colours) {
+bool playInTerminal(PictureSource& source, int lineRate, std::optional<ColourMode> colours) {
   Vga vga;
-  PlayedPicture played;
+  TerminalHost host(vga, colours);  // gives the terminal back however this ends
+  Console console(vga, host);
+  Interpreter interpreter(console);
+  interpreter.resetInterpreter();
   std::int32_t shownTop = 0;
-  std::optional<Picture> picture;
-  {
-    TerminalHost host(vga, colours);  // gives the terminal back as this block ends, however
-    Console console(vga, host);
-    Interpreter interpreter(console);
-    interpreter.resetInterpreter();
-    picture = loadPicture(source, interpreter, kClassicPage, [&](PictureFeed& feed) {
-      const PlaybackResult result = playAtRate(console, feed, lineRate, [&](std::int32_t top) {
-        showRows(console, vga, feed, top);
-        return !host.keyPressed() && !host.breakRequested();
+  bool interrupted = false;
+  const std::optional<Picture> picture =
+      loadPicture(source, interpreter, kClassicPage, [&](PictureFeed& feed) {
+        HostKeys playbackKeys(host);
+        const PlaybackResult played = playAtRate(
+            console, feed, lineRate, [&](std::int32_t top) { showRows(console, vga, feed, top); },
+            playbackKeys);
+        shownTop = played.shownTop;
+        interrupted = played.end == PlaybackEnd::kStopped && played.stopKey == keys::kCtrlC;
+        if (played.end == PlaybackEnd::kFinished || interrupted) return;
+        feed.feedRest();
+        shownTop = followCursor(shownTop, feed.position(), feed.geometry());
+        showRows(console, vga, feed, shownTop);
       });
-      shownTop = result.shownTop;
-      if (result.end == PlaybackEnd::kFinished) return;
-      played.interrupted = host.breakRequested();
-      if (played.interrupted) return;
-      feed.feedRest();
-      shownTop = followCursor(shownTop, feed.position(), feed.geometry());
-      showRows(console, vga, feed, shownTop);
-    });
-    if (!picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
-  }
-  played.text = shownRowsText(picture->page, shownTop, picture->extent, vga, colours);
-  return played;
+  if (!picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
+  // The rows go out after the give-back, within its deadline, so a stalled
+  // terminal neither gets them on its alternate screen nor holds us up.
+  host.giveBack(shownRowsText(picture->page, shownTop, picture->extent, vga, host.colourMode()));
+  return interrupted;
 }
 
 }  // namespace halfblock

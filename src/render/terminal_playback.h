@@ -4,10 +4,12 @@
 // terminal renderer (on the alternate screen, with the terminal guard's
 // give-back on every way out), the cursor where the next byte goes. Once
 // playback is over the terminal is given back and the rows shown last are
-// what remains, as colour text with the cursor below them.
+// written after the give-back, within its deadline, as colour text with the
+// cursor below them.
 //
-// A key ends playback early: the rest loads at once and the rows end where
-// the finished file leaves the cursor. Ctrl-C ends it where it is.
+// + and - step the rate, Space pauses. Any other key ends playback early:
+// the rest loads at once and the rows end where the finished file leaves
+// the cursor. Ctrl-C ends it where it is.
 
 #include <optional>
 #include <string>
@@ -17,19 +19,15 @@
 
 namespace halfblock {
 
-struct PlayedPicture {
-  std::string text;          // the rows shown last, in colour text
-  bool interrupted = false;  // Ctrl-C ended playback
-};
-
 // Why standard input and output cannot play a file (not a terminal, or one
 // smaller than 80x25), or nullopt when they can.
 std::optional<std::string> playbackRefusal();
 
-// Throws what reading the source throws, or std::system_error when the
-// page cannot be had; the terminal is given back first. Open the source
-// before, so that a file that cannot be opened is reported on a plain
-// terminal.
-PlayedPicture playInTerminal(PictureSource& source, int lineRate, ColourMode colours);
+// Plays the source in the colours asked for, or in those the terminal has;
+// true when Ctrl-C ended playback. Throws what reading the source throws,
+// or std::system_error when the page cannot be had; the terminal is given
+// back first. Open the source before, so that a file that cannot be opened
+// is reported on a plain terminal.
+bool playInTerminal(PictureSource& source, int lineRate, std::optional<ColourMode> colours);
 
 }  // namespace halfblock

@@ -40,8 +40,9 @@ inline constexpr std::string_view kProgramUsage =
     "\n"
     "  --baud N    play every view as it would arrive at N bits a second:\n"
     "              300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800,\n"
-    "              33600, 38400, 57600 or 115200; any key shows the rest at\n"
-    "              once, Esc goes back to the list\n"
+    "              33600, 38400, 57600 or 115200; + and - step the rate,\n"
+    "              Space pauses, any other key shows the rest at once, Esc\n"
+    "              goes back to the list\n"
     "  -h, --help  this text\n"
     "  --version   the program's version\n";
 static_assert(kProgramUsage.starts_with(kProgramShortUsage));

@@ -43,18 +43,20 @@ void followBlink(Console& console, const PictureFeed& feed,
 }
 
 // Plays the text into the page at the line rate, showing the rows as they
-// fill. Any key stops playback; Esc leaves (true), another key loads the
-// rest at full speed and the view starts at row 1.
+// fill. + and - change the rate and Space pauses; any other key stops
+// playback: Esc leaves (true), another key loads the rest at full speed and
+// the view starts at row 1.
 bool playIntoPage(Console& console, PictureFeed& feed, int lineRate, std::int32_t& viewTop,
                   std::optional<BrightBackgrounds>& brightBackgrounds) {
-  const PlaybackResult played = playAtRate(console, feed, lineRate, [&](std::int32_t shownTop) {
+  ConsoleKeys playbackKeys(console);
+  const auto showFrame = [&](std::int32_t shownTop) {
     followBlink(console, feed, brightBackgrounds);
     showRowsFrom(console, feed.page(), shownTop);
-    return !console.keyPressed();
-  });
+  };
+  const PlaybackResult played = playAtRate(console, feed, lineRate, showFrame, playbackKeys);
   viewTop = played.shownTop;
   if (played.end == PlaybackEnd::kFinished) return false;
-  if (console.readKeyCode() == keys::kEsc) return true;
+  if (played.stopKey == keys::kEsc) return true;
   feed.feedRest();
   viewTop = 0;
   return false;
