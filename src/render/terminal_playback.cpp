@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -14,7 +13,6 @@
 #include "platform/vga/vga.h"
 #include "playback/playback.h"
 #include "render/page_render.h"
-#include "sources/file_source.h"
 
 namespace halfblock {
 
@@ -73,8 +71,7 @@ std::optional<std::string> playbackRefusal() {
   return std::nullopt;
 }
 
-bool playInTerminal(const std::string& path, int lineRate, std::optional<ColourMode> colours) {
-  const std::unique_ptr<PictureSource> source = openArtFile(path);
+bool playInTerminal(PictureSource& source, int lineRate, std::optional<ColourMode> colours) {
   Vga vga;
   TerminalHost host(vga, colours);  // gives the terminal back however this ends
   Console console(vga, host);
@@ -83,7 +80,7 @@ bool playInTerminal(const std::string& path, int lineRate, std::optional<ColourM
   std::int32_t shownTop = 0;
   bool interrupted = false;
   const std::optional<Picture> picture =
-      loadPicture(*source, interpreter, kClassicPage, [&](PictureFeed& feed) {
+      loadPicture(source, interpreter, kClassicPage, [&](PictureFeed& feed) {
         HostKeys playbackKeys(host);
         const PlaybackResult played = playAtRate(
             console, feed, lineRate, [&](std::int32_t top) { showRows(console, vga, feed, top); },

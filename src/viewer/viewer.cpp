@@ -1,5 +1,6 @@
 #include "viewer/viewer.h"
 
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -9,6 +10,7 @@
 #include "picture/load_picture.h"
 #include "playback/playback.h"
 #include "sources/disk_source.h"
+#include "sources/memory_source.h"
 
 namespace halfblock {
 
@@ -63,13 +65,22 @@ bool playIntoPage(Console& console, PictureFeed& feed, int lineRate, std::int32_
 }  // namespace
 
 void Viewer::viewArt(CatalogueIndex index) {
-  std::optional<int> lineRate = lineRate_;
-  while (showFile(index, lineRate) == kReplayKey) lineRate = lineRate_.value_or(kDefaultLineRate);
+  view([&] {
+    return std::make_unique<DiskSource>(disk_, console_, entryName(catalogue_, index).view());
+  });
 }
 
-KeyCode Viewer::showFile(CatalogueIndex index, std::optional<int> lineRate) {
+void Viewer::viewBytes(std::span<const std::uint8_t> bytes) {
+  view([&] { return std::make_unique<MemorySource>(bytes); });
+}
+
+void Viewer::view(const SourceOpener& open) {
+  std::optional<int> lineRate = lineRate_;
+  while (showFile(*open(), lineRate) == kReplayKey) lineRate = lineRate_.value_or(kDefaultLineRate);
+}
+
+KeyCode Viewer::showFile(PictureSource& source, std::optional<int> lineRate) {
   console_.clearScreen();
-  DiskSource source(disk_, console_, entryName(catalogue_, index).view());
   std::optional<BrightBackgrounds> brightBackgrounds;
   std::int32_t viewTop = 0;
   bool left = false;
