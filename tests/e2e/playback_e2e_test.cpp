@@ -169,7 +169,9 @@ TEST_P(PlaybackWayOut, EndsAPlaybackAtOnceWithTheTerminalGivenBack) {
   EXPECT_EQ(status->code, w.code);
   EXPECT_EQ(status->signal, w.signal);
   EXPECT_EQ(session.waitForFacts({kMainScreen, cursorShown(true)}), "");
-  if (w.code == kBreakCode) EXPECT_EQ(session.waitForFacts({kCaretC}), "");
+  if (w.code == kBreakCode) {
+    EXPECT_EQ(session.waitForFacts({kCaretC}), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
