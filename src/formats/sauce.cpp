@@ -31,8 +31,15 @@ constexpr Field kFontName{106, 22};
 }  // namespace field
 
 constexpr std::uint8_t kCharacterData = 1;
-constexpr std::uint8_t kLastTextFileType = 2;  // ASCII 0, ANSi 1, ANSiMation 2
+constexpr std::uint8_t kAnimationFileType = 2;
+constexpr std::uint8_t kLastTextFileType = kAnimationFileType;  // ASCII 0, ANSi 1, ANSiMation 2
 constexpr std::uint8_t kNonBlinkFlag = 0x01;
+
+// Character text of the kinds drawn with escape sequences (ASCII, ANSi,
+// ANSiMation): the kinds whose TInfo1 is a width in characters.
+bool isTextOfCharacters(const SauceRecord& record) {
+  return record.dataType == kCharacterData && record.fileType <= kLastTextFileType;
+}
 
 bool beginsWith(std::span<const std::uint8_t> bytes, std::string_view id) {
   return bytes.size() >= id.size() && std::equal(id.begin(), id.end(), bytes.begin());
@@ -96,8 +103,15 @@ SauceRecord parseSauceRecord(std::span<const std::uint8_t> bytes) {
 // The non-blink flag means this only for the character text types that
 // colour cells with attributes.
 bool asksForIceColours(const SauceRecord& record) {
-  return record.dataType == kCharacterData && record.fileType <= kLastTextFileType &&
-         (record.flags & kNonBlinkFlag) != 0;
+  return isTextOfCharacters(record) && (record.flags & kNonBlinkFlag) != 0;
+}
+
+std::int32_t characterWidth(const SauceRecord& record) {
+  return isTextOfCharacters(record) ? record.typeInfo[0] : 0;
+}
+
+bool isAnimation(const SauceRecord& record) {
+  return record.dataType == kCharacterData && record.fileType == kAnimationFileType;
 }
 
 std::int32_t commentBlockBytes(const SauceRecord& record) {

@@ -13,6 +13,7 @@
 #include "core/printable_name.h"
 #include "interpreter/interpreter.h"
 #include "picture/load_picture.h"
+#include "picture/row_limit_option.h"
 #include "platform/console/console.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/terminal_colour.h"
@@ -39,16 +40,18 @@ constexpr std::string_view kVersion = HALFBLOCK_VERSION;
 
 // The forms alone, after a usage error that the forms explain.
 constexpr std::string_view kShortUsage =
-    "usage: halfblock-render [--cells | --colour=FORM] FILE\n"
-    "       halfblock-render --baud N [--colour=FORM] FILE\n";
+    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE\n"
+    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE\n";
 
 constexpr std::string_view kUsage =
-    "usage: halfblock-render [--cells | --colour=FORM] FILE\n"
-    "       halfblock-render --baud N [--colour=FORM] FILE\n"
+    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE\n"
+    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE\n"
     "\n"
     "Interprets FILE as text-mode ANSI art (CP437 characters and escape\n"
-    "sequences, up to the first byte 26 or its SAUCE record) into a page of\n"
-    "400 rows of 80 cells and prints it. FILE - reads standard input.\n"
+    "sequences, up to the first byte 26 or its SAUCE record) into a page and\n"
+    "prints it. The page is 80 columns wide, or as wide as the SAUCE record\n"
+    "says (up to 4096), and goes down to row 100000 at most. FILE - reads\n"
+    "standard input.\n"
     "\n"
     "  (default)  the page as UTF-8 text in colour, one line per row up to\n"
     "             the last row the art reached; on a terminal in the colours\n"
@@ -56,13 +59,16 @@ constexpr std::string_view kUsage =
     "  --colour=truecolor|256|16\n"
     "             the colours in 24 bits, as xterm's 256 or as the 16 ANSI\n"
     "             colours, wherever the output goes\n"
-    "  --cells    'extent N', then 400 rows of 80 cells, each four hex\n"
-    "             digits: character byte, attribute byte\n"
+    "  --cells    'extent N' ('extent N columns W' on a page wider than 80),\n"
+    "             then at least 400 rows, and every row the art reached, of\n"
+    "             W cells, each four hex digits: character byte, attribute\n"
+    "  --max-rows N\n"
+    "             the page goes down to row N at most, 25 to 1000000\n"
     "  --baud N   play FILE in this terminal (at least 80 x 25) as it would\n"
     "             arrive at N bits a second: 300, 600, 1200, 2400, 4800, 9600,\n"
     "             14400, 19200, 28800, 33600, 38400, 57600 or 115200; a key\n"
-    "             shows the end at once, Ctrl-C stops; the rows shown last\n"
-    "             stay, with the cursor below them\n"
+    "             shows the end at once, Ctrl-C stops; the 80 columns shown\n"
+    "             last stay, with the cursor below them\n"
     "  --help     this text\n"
     "  --version  the tool's version\n";
 static_assert(kUsage.starts_with(kShortUsage));
@@ -75,6 +81,7 @@ struct Request {
   OutputForm form = OutputForm::kColourText;
   std::optional<ColourMode> colours;  // unset: decided by where the output goes
   std::optional<int> lineRate;        // --baud: played in the terminal at this rate
+  std::int32_t rowLimit = kDefaultRowLimit;  // --max-rows: R
   std::string path;
   std::string error;          // a usage error, in one line
   bool usageFollows = false;  // the short usage goes after the error
@@ -152,9 +159,14 @@ Request parseArguments(int argc, char** argv) {
     const std::string_view argument = words[i];
     const std::optional<LineRateOption> rate =
         optionsEnded ? std::nullopt : readLineRateOption(words, i);
+    const std::optional<RowLimitOption> rows =
+        optionsEnded || rate ? std::nullopt : readRowLimitOption(words, i);
     if (rate) {
       if (!rate->rate) return usageError(rate->error);
       request.lineRate = rate->rate;
+    } else if (rows) {
+      if (!rows->rows) return usageError(rows->error);
+      request.rowLimit = *rows->rows;
     } else if (!optionsEnded && argument == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && isOption(argument)) {
@@ -194,13 +206,13 @@ struct LoadedArt {
 
 // Throws std::system_error when the file cannot be opened or read, or the
 // page cannot be had, and StreamTooLong for a stream past the limit.
-void loadFile(const std::string& path, LoadedArt& art) {
+void loadFile(const std::string& path, std::int32_t rowLimit, LoadedArt& art) {
   HeadlessHost host;
   Console console(art.vga, host);
   Interpreter interpreter(console);
   interpreter.resetInterpreter();
   const std::unique_ptr<PictureSource> source = openArtFile(path);
-  art.picture = loadPicture(*source, interpreter, kClassicPage);
+  art.picture = loadPicture(*source, interpreter, rowLimit);
   if (!art.picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   // Shown as the viewer shows it: bit 7 as a bright background.
   art.vga.setBlinkEnabled(!art.picture->brightBackgrounds);
@@ -228,7 +240,8 @@ int play(const Request& request) {
   }
   PlayedPicture picture;
   try {
-    picture = playInTerminal(request.path, *request.lineRate, outputColourMode(request));
+    picture = playInTerminal(request.path, *request.lineRate, request.rowLimit,
+                             outputColourMode(request));
   } catch (const std::system_error& failure) {
     reportFailure(request.path, failure.code());
     return kFailure;
@@ -249,7 +262,7 @@ int run(const Request& request) {
   const std::string shownName = fromInput ? "standard input" : request.path;
   LoadedArt art;
   try {
-    loadFile(path, art);
+    loadFile(path, request.rowLimit, art);
   } catch (const std::system_error& failure) {
     reportFailure(shownName, failure.code());
     return kFailure;

@@ -20,24 +20,31 @@ namespace halfblock {
 
 namespace {
 
-// Puts the page's rows from shownTop on the screen, the cursor on the cell
-// the next byte goes to, as a terminal's would be.
-void showRows(Console& console, Vga& vga, const PictureFeed& feed, std::int32_t shownTop) {
+// What the window shows: the rows from a byte offset, the columns from L + 1.
+struct Window {
+  std::int32_t top = 0;
+  std::int32_t left = 0;
+};
+
+// Puts the page's window on the screen, the cursor on the cell the next
+// byte goes to, as a terminal's would be.
+void showWindow(Console& console, Vga& vga, const PictureFeed& feed, Window window) {
   if (feed.brightBackgrounds()) vga.setBlinkEnabled(false);
   const Page& page = feed.page();
   const std::int32_t rowBytes = page.rowBytes();
-  page.copyScreen(shownTop / rowBytes + 1, kFirstColumn, console.videoMemory());
-  const std::int32_t onScreen = feed.position() - shownTop;
-  console.setCursor(onScreen % rowBytes / kCellBytes + 1, onScreen / rowBytes + 1);
+  page.copyScreen(window.top / rowBytes + 1, window.left + kFirstColumn, console.videoMemory());
+  const std::int32_t onScreen = feed.position() - window.top;
+  console.setCursor(onScreen % rowBytes / kCellBytes - window.left + 1, onScreen / rowBytes + 1);
 }
 
-// The rows from shownTop down to the last one the art reached, at most a
+// The window's rows down to the last one the art reached, at most a
 // screenful.
-std::string shownRowsText(const Page& page, std::int32_t shownTop, std::int32_t position,
-                          const Vga& vga, ColourMode colours) {
-  const std::int32_t firstRow = shownTop / page.rowBytes() + 1;
+std::string shownRowsText(const Page& page, Window window, std::int32_t position, const Vga& vga,
+                          ColourMode colours) {
+  const std::int32_t firstRow = window.top / page.rowBytes() + 1;
   const std::int32_t lastRow = std::min(firstRow + kScreenRows - 1, lastRowReached(page, position));
-  return renderColourRows(page, firstRow, lastRow, vga, colours);
+  return renderColourRows(page, RowSpan{firstRow, lastRow}, window.left + kFirstColumn, vga,
+                          colours);
 }
 
 }  // namespace
@@ -55,33 +62,36 @@ std::optional<std::string> playbackRefusal() {
   return std::nullopt;
 }
 
-PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode colours) {
+PlayedPicture playInTerminal(const std::string& path, int lineRate, std::int32_t rowLimit,
+                             ColourMode colours) {
   const std::unique_ptr<PictureSource> source = openArtFile(path);
   Vga vga;
   PlayedPicture played;
-  std::int32_t shownTop = 0;
+  Window window;
   std::optional<Picture> picture;
   {
     TerminalHost host(vga, colours);  // gives the terminal back as this block ends, however
     Console console(vga, host);
     Interpreter interpreter(console);
     interpreter.resetInterpreter();
-    picture = loadPicture(*source, interpreter, kClassicPage, [&](PictureFeed& feed) {
-      const PlaybackResult result = playAtRate(console, feed, lineRate, [&](std::int32_t top) {
-        showRows(console, vga, feed, top);
-        return !host.keyPressed() && !host.breakRequested();
-      });
-      shownTop = result.shownTop;
+    picture = loadPicture(*source, interpreter, rowLimit, [&](PictureFeed& feed) {
+      const PlaybackResult result =
+          playAtRate(console, feed, lineRate, [&](std::int32_t top, std::int32_t left) {
+            showWindow(console, vga, feed, Window{top, left});
+            return !host.keyPressed() && !host.breakRequested();
+          });
+      window = Window{result.shownTop, result.shownLeft};
       if (result.end == PlaybackEnd::kFinished) return;
       played.interrupted = host.breakRequested();
       if (played.interrupted) return;
       feed.feedRest();
-      shownTop = followCursor(shownTop, feed.position(), feed.geometry());
-      showRows(console, vga, feed, shownTop);
+      window = Window{followCursor(window.top, feed.position(), feed.geometry()),
+                      followCursorColumn(window.left, feed.position(), feed.geometry())};
+      showWindow(console, vga, feed, window);
     });
     if (!picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   }
-  played.text = shownRowsText(picture->page, shownTop, picture->extent, vga, colours);
+  played.text = shownRowsText(picture->page, window, picture->extent, vga, colours);
   return played;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // An art file played on the terminal of standard input and output at a line
-// rate: the 25 rows shown are drawn frame by frame by the program's own
+// rate, through a window of 80 columns and 25 rows that follows the cursor
+// as the viewer's does: the window is drawn frame by frame by the program's own
 // terminal renderer (on the alternate screen, with the terminal guard's
 // give-back on every way out), the cursor where the next byte goes. Once
 // playback is over the terminal is given back and the rows shown last are
-// what remains, as colour text with the cursor below them.
+// what remains, as colour text with the cursor below them: the 80 columns
+// shown, even of a wider page.
 //
 // A key ends playback early: the rest loads at once and the rows end where
 // the finished file leaves the cursor. Ctrl-C ends it where it is.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,6 +32,8 @@ std::optional<std::string> playbackRefusal();
 // page cannot be had, and StreamTooLong (sources/file_source.h) for a
 // stream past its limit; the terminal is given back first. The file is
 // opened before the terminal is taken.
-PlayedPicture playInTerminal(const std::string& path, int lineRate, ColourMode colours);
+// The page goes down to row `rowLimit` at most.
+PlayedPicture playInTerminal(const std::string& path, int lineRate, std::int32_t rowLimit,
+                             ColourMode colours);
 
 }  // namespace halfblock
