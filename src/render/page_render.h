@@ -2,7 +2,7 @@
 // The two forms in which the render tool prints a loaded page.
 //
 // Colour text: one line per page row from row 1 to the last row the art
-// reached, W cells wide at most, each cell's glyph as UTF-8 through the CP437 table and its
+// reached, W cells at most, each cell's glyph as UTF-8 through the CP437 table and its
 // colours as SGR (24-bit by default), exactly as the VGA shows them (its DAC colours
 // through the attribute mapping; with blinking enabled attribute bit 7 is
 // SGR 5 on a dark background). Trailing empty cells (character 0 on
@@ -12,7 +12,7 @@
 // stands.
 //
 // Cell dump: "extent N" (the loaded extent as the load loop returned it),
-// with " columns W" after it on a page wider than 80 columns; then rows
+// with " columns W" after it on a page of W columns other than 80; then rows
 // from row 1 on, W cells a line, each four upper-case hex digits
 // (character byte, attribute byte), separated by single blanks. The rows
 // are the 400 of the page of old, or as many as the art reached when it
@@ -50,7 +50,7 @@ std::string renderColourRows(const Page& page, RowSpan rows, const Vga& vga, Col
 std::string renderColourRows(const Page& page, RowSpan rows, std::int32_t firstColumn,
                              const Vga& vga, ColourMode mode);
 
-// The rows a cell dump holds.
+// The rows a cell dump holds at least (on a page of at least as many).
 inline constexpr std::int32_t kFewestDumpRows = 400;
 
 std::string renderCellDump(const Page& page, std::int32_t loadedExtent);
