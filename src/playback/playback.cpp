@@ -27,6 +27,10 @@ std::string lineRateList() {
   return list;
 }
 
+constexpr KeyCode kFasterKey = '+';
+constexpr KeyCode kSlowerKey = '-';
+constexpr KeyCode kPauseKey = ' ';
+
 constexpr std::string_view kBaudOption = "--baud";
 
 // The cursor's column counted from 0; a position above the page is in column 0.
@@ -57,6 +61,30 @@ std::optional<int> lineRateNamed(std::string_view word) {
     return std::nullopt;
   }
   return rate;
+}
+
+PlaybackKey playbackKeyOf(KeyCode key) {
+  switch (key) {
+    case kFasterKey:
+      return PlaybackKey::kFaster;
+    case kSlowerKey:
+      return PlaybackKey::kSlower;
+    case kPauseKey:
+      return PlaybackKey::kPause;
+    default:
+      return PlaybackKey::kStop;
+  }
+}
+
+int steppedLineRate(int rate, int step) {
+  const auto* const at = std::lower_bound(kLineRates.begin(), kLineRates.end(), rate);
+  const auto index = static_cast<std::ptrdiff_t>(at - kLineRates.begin());
+  const std::ptrdiff_t stepped =
+      std::clamp<std::ptrdiff_t>(index + (step > 0   ? 1
+                                          : step < 0 ? -1
+                                                     : 0),
+                                 0, static_cast<std::ptrdiff_t>(kLineRates.size()) - 1);
+  return kLineRates[static_cast<std::size_t>(stepped)];
 }
 
 std::int32_t followCursor(std::int32_t shownTop, std::int32_t position,

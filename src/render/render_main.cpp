@@ -66,9 +66,10 @@ constexpr std::string_view kUsage =
     "             the page goes down to row N at most, 25 to 1000000\n"
     "  --baud N   play FILE in this terminal (at least 80 x 25) as it would\n"
     "             arrive at N bits a second: 300, 600, 1200, 2400, 4800, 9600,\n"
-    "             14400, 19200, 28800, 33600, 38400, 57600 or 115200; a key\n"
-    "             shows the end at once, Ctrl-C stops; the 80 columns shown\n"
-    "             last stay, with the cursor below them\n"
+    "             14400, 19200, 28800, 33600, 38400, 57600 or 115200; + and -\n"
+    "             step the rate, Space pauses, another key shows the end at\n"
+    "             once, Ctrl-C stops; the 80 columns shown last stay, with\n"
+    "             the cursor below them\n"
     "  --help     this text\n"
     "  --version  the tool's version\n";
 static_assert(kUsage.starts_with(kShortUsage));
@@ -238,10 +239,10 @@ int play(const Request& request) {
     reportProblem(*refusal);
     return kUsageError;
   }
-  PlayedPicture picture;
+  bool interrupted = false;
   try {
-    picture = playInTerminal(request.path, *request.lineRate, request.rowLimit,
-                             outputColourMode(request));
+    interrupted =
+        playInTerminal(request.path, *request.lineRate, request.rowLimit, request.colours);
   } catch (const std::system_error& failure) {
     reportFailure(request.path, failure.code());
     return kFailure;
@@ -249,8 +250,7 @@ int play(const Request& request) {
     reportFailure(request.path, failure);
     return kFailure;
   }
-  writeAll(stdout, picture.text);
-  return picture.interrupted ? kInterrupted : kSuccess;
+  return interrupted ? kInterrupted : kSuccess;
 }
 
 int run(const Request& request) {

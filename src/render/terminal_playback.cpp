@@ -47,6 +47,24 @@ std::string shownRowsText(const Page& page, Window window, std::int32_t position
                           colours);
 }
 
+// Playback's keys straight from the host, so nothing here ends the program:
+// Ctrl-C (and SIGINT) comes as keys::kCtrlC, which stops playback as any
+// key that is not one of playback's own does.
+class HostKeys {
+ public:
+  explicit HostKeys(Host& host) : host_(host) {}
+  std::optional<KeyCode> pressed() {
+    if (host_.breakRequested()) return keys::kCtrlC;
+    if (!host_.keyPressed()) return std::nullopt;
+    return next();
+  }
+  // The host gives no key for Ctrl-Break.
+  KeyCode next() { return host_.readKey().value_or(keys::kCtrlC); }
+
+ private:
+  Host& host_;
+};
+
 }  // namespace
 
 std::optional<std::string> playbackRefusal() {
@@ -62,37 +80,36 @@ std::optional<std::string> playbackRefusal() {
   return std::nullopt;
 }
 
-PlayedPicture playInTerminal(const std::string& path, int lineRate, std::int32_t rowLimit,
-                             ColourMode colours) {
+bool playInTerminal(const std::string& path, int lineRate, std::int32_t rowLimit,
+                    std::optional<ColourMode> colours) {
   const std::unique_ptr<PictureSource> source = openArtFile(path);
   Vga vga;
-  PlayedPicture played;
+  TerminalHost host(vga, colours);  // gives the terminal back however this ends
+  Console console(vga, host);
+  Interpreter interpreter(console);
+  interpreter.resetInterpreter();
   Window window;
-  std::optional<Picture> picture;
-  {
-    TerminalHost host(vga, colours);  // gives the terminal back as this block ends, however
-    Console console(vga, host);
-    Interpreter interpreter(console);
-    interpreter.resetInterpreter();
-    picture = loadPicture(*source, interpreter, rowLimit, [&](PictureFeed& feed) {
-      const PlaybackResult result =
-          playAtRate(console, feed, lineRate, [&](std::int32_t top, std::int32_t left) {
-            showWindow(console, vga, feed, Window{top, left});
-            return !host.keyPressed() && !host.breakRequested();
-          });
-      window = Window{result.shownTop, result.shownLeft};
-      if (result.end == PlaybackEnd::kFinished) return;
-      played.interrupted = host.breakRequested();
-      if (played.interrupted) return;
-      feed.feedRest();
-      window = Window{followCursor(window.top, feed.position(), feed.geometry()),
-                      followCursorColumn(window.left, feed.position(), feed.geometry())};
-      showWindow(console, vga, feed, window);
-    });
-    if (!picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
-  }
-  played.text = shownRowsText(picture->page, window, picture->extent, vga, colours);
-  return played;
+  bool interrupted = false;
+  const std::optional<Picture> picture =
+      loadPicture(*source, interpreter, rowLimit, [&](PictureFeed& feed) {
+        HostKeys playbackKeys(host);
+        const auto showFrame = [&](std::int32_t top, std::int32_t left) {
+          showWindow(console, vga, feed, Window{top, left});
+        };
+        const PlaybackResult played = playAtRate(console, feed, lineRate, showFrame, playbackKeys);
+        window = Window{played.shownTop, played.shownLeft};
+        interrupted = played.end == PlaybackEnd::kStopped && played.stopKey == keys::kCtrlC;
+        if (played.end == PlaybackEnd::kFinished || interrupted) return;
+        feed.feedRest();
+        window = Window{followCursor(window.top, feed.position(), feed.geometry()),
+                        followCursorColumn(window.left, feed.position(), feed.geometry())};
+        showWindow(console, vga, feed, window);
+      });
+  if (!picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
+  // The rows go out after the give-back, within its deadline, so a stalled
+  // terminal neither gets them on its alternate screen nor holds us up.
+  host.giveBack(shownRowsText(picture->page, window, picture->extent, vga, host.colourMode()));
+  return interrupted;
 }
 
 }  // namespace halfblock

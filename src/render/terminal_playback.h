@@ -5,11 +5,12 @@
 // terminal renderer (on the alternate screen, with the terminal guard's
 // give-back on every way out), the cursor where the next byte goes. Once
 // playback is over the terminal is given back and the rows shown last are
-// what remains, as colour text with the cursor below them: the 80 columns
-// shown, even of a wider page.
+// written after the give-back, within its deadline, as colour text with the
+// cursor below them: the 80 columns shown, even of a wider page.
 //
-// A key ends playback early: the rest loads at once and the rows end where
-// the finished file leaves the cursor. Ctrl-C ends it where it is.
+// + and - step the rate, Space pauses. Any other key ends playback early:
+// the rest loads at once and the rows end where the finished file leaves
+// the cursor. Ctrl-C ends it where it is.
 
 #include <cstdint>
 #include <optional>
@@ -19,21 +20,17 @@
 
 namespace halfblock {
 
-struct PlayedPicture {
-  std::string text;          // the rows shown last, in colour text
-  bool interrupted = false;  // Ctrl-C ended playback
-};
-
 // Why standard input and output cannot play a file (not a terminal, or one
 // smaller than 80x25), or nullopt when they can.
 std::optional<std::string> playbackRefusal();
 
-// Throws std::system_error when the file cannot be opened or read, or the
-// page cannot be had, and StreamTooLong (sources/file_source.h) for a
-// stream past its limit; the terminal is given back first. The file is
-// opened before the terminal is taken.
-// The page goes down to row `rowLimit` at most.
-PlayedPicture playInTerminal(const std::string& path, int lineRate, std::int32_t rowLimit,
-                             ColourMode colours);
+// Plays the file in the colours asked for, or in those the terminal has,
+// on a page that goes down to row `rowLimit` at most; true when Ctrl-C
+// ended playback. Throws std::system_error when the file cannot be opened
+// or read, or the page cannot be had, and StreamTooLong
+// (sources/file_source.h) for a stream past its limit; the terminal is given
+// back first. The file is opened before the terminal is taken.
+bool playInTerminal(const std::string& path, int lineRate, std::int32_t rowLimit,
+                    std::optional<ColourMode> colours);
 
 }  // namespace halfblock

@@ -50,19 +50,20 @@ struct ViewPlace {
 };
 
 // Plays the text into the page at the line rate, showing the rows as they
-// fill. Any key stops playback; Esc leaves (true), another key loads the
-// rest at full speed and the view starts at row 1, column 1.
+// fill. + and - change the rate and Space pauses; any other key stops
+// playback: Esc leaves (true), another key loads the rest at full speed and
+// the view starts at row 1, column 1.
 bool playIntoPage(Console& console, PictureFeed& feed, int lineRate, ViewPlace& place,
                   std::optional<BrightBackgrounds>& brightBackgrounds) {
-  const PlaybackResult played =
-      playAtRate(console, feed, lineRate, [&](std::int32_t shownTop, std::int32_t shownLeft) {
-        followBlink(console, feed, brightBackgrounds);
-        showRowsFrom(console, feed.page(), shownTop, shownLeft);
-        return !console.keyPressed();
-      });
+  ConsoleKeys playbackKeys(console);
+  const auto showFrame = [&](std::int32_t shownTop, std::int32_t shownLeft) {
+    followBlink(console, feed, brightBackgrounds);
+    showRowsFrom(console, feed.page(), shownTop, shownLeft);
+  };
+  const PlaybackResult played = playAtRate(console, feed, lineRate, showFrame, playbackKeys);
   place = ViewPlace{played.shownTop, played.shownLeft};
   if (played.end == PlaybackEnd::kFinished) return false;
-  if (console.readKeyCode() == keys::kEsc) return true;
+  if (played.stopKey == keys::kEsc) return true;
   feed.feedRest();
   place = ViewPlace{};
   return false;

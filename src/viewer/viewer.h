@@ -21,11 +21,12 @@
 // backgrounds; blinking is on again after.
 //
 // Played views: given a line rate, a view shows the file arriving at that
-// rate, 25 rows following the cursor (see playback.h). Any key stops
-// playback; Esc then leaves at once, any other key loads the rest at full
-// speed and the view starts at row 1. A playback that runs to the end
-// leaves the view on the rows it showed last. An ANSiMation (so its SAUCE
-// record says) is always played, at the line rate or 14400: its first
+// rate, 25 rows following the cursor (see playback.h); + and - step the
+// rate, Space pauses. Any other key stops playback; Esc then leaves at
+// once, any other key loads the rest at full speed and the view starts at
+// row 1. Ctrl-Break ends the program at any frame. A playback that runs to
+// the end leaves the view on the rows it showed last. An ANSiMation (so its
+// SAUCE record says) is always played, at the line rate or 14400: its first
 // screen alone tells nothing. In every view, p plays the file again at the
 // line rate, or at 14400 without one, and F1 or "?" shows the screen of
 // keys (key_help.h).

@@ -109,10 +109,9 @@ TEST_F(ProgramE2eTest, BrowseViewChangeDirectoryAndLeave) {
 
   // View it: the first screen's glyphs and colours.
   session.send("\r");
-  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), characterIs(1, 1, U'\u2588'),
-                                  foregroundIs(1, 1, kLightRed), characterIs(2, 1, U'R'),
-                                  foregroundIs(2, 1, kLightGrey), backgroundIs(2, 1, kBlue),
-                                  textIs(1, 25, "?R25")}),
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), solidIs(1, 1, kLightRed),
+                                  characterIs(2, 1, U'R'), foregroundIs(2, 1, kLightGrey),
+                                  backgroundIs(2, 1, kBlue), textIs(1, 25, " R25")}),
             "");
 
   // PgDn: the art has 40 rows, so 15 move.
@@ -195,21 +194,21 @@ TEST_F(ProgramE2eTest, F1OrAQuestionMarkShowsTheKeysAndTheNextKeyGoesBack) {
             "");
 
   session.send("\r");
-  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), textIs(1, 25, "?R25")}), "");
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), textIs(1, 25, " R25")}), "");
   session.send("?");
   ASSERT_EQ(session.waitForFacts(keyScreenShown()), "");
   // Down only takes the screen of keys away: the view is back at row 1 ...
   session.send("\x1b[B");
-  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), textIs(1, 25, "?R25"),
-                                  foregroundIs(1, 1, kLightRed), backgroundIs(2, 1, kBlue)}),
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R01"), textIs(1, 25, " R25"), solidIs(1, 1, kLightRed),
+                                  backgroundIs(2, 1, kBlue)}),
             "");
   // ... and the next Down scrolls it by one row.
   session.send("\x1b[B");
-  ASSERT_EQ(session.waitForFacts({rowHas(1, "R02"), textIs(1, 25, "?R26")}), "");
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R02"), textIs(1, 25, " R26")}), "");
   session.send("\x1b[11~");  // F1 as rxvt sends it
   ASSERT_EQ(session.waitForFacts(keyScreenShown()), "");
   session.send("\x1b");
-  ASSERT_EQ(session.waitForFacts({rowHas(1, "R02"), textIs(1, 25, "?R26")}), "");
+  ASSERT_EQ(session.waitForFacts({rowHas(1, "R02"), textIs(1, 25, " R26")}), "");
 
   session.send("\x1b");
   ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS")}), "");

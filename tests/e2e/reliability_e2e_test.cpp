@@ -29,6 +29,10 @@ constexpr int kSlowTerminalBytesPerSecond = 5'000;
 // program's patience with a stalled terminal.
 constexpr std::chrono::milliseconds kStall{5'000};
 constexpr std::chrono::milliseconds kSlowExit{120'000};
+// The exit screen's four fades of 65 frames at 70 Hz take 3.7 seconds; a
+// terminal that stalls from Esc for this long keeps the give-back after them
+// waiting nearly three seconds, well within the program's patience.
+constexpr std::chrono::milliseconds kExitStall{6'500};
 
 // CP437's glyphs for the control bytes 7, 8, 10 and 13.
 constexpr char32_t kBellGlyph = U'\u2022';
@@ -113,7 +117,14 @@ TEST_F(ReliabilityE2eTest, ASlowTerminalGetsEverythingBackOnANormalExit) {
   SessionOptions o = options();
   o.readBytesPerSecond = kSlowTerminalBytesPerSecond;
   VtermSession session(o);
-  session.send("\x1b");  // typed ahead: the list reads it as soon as it is up
+  ASSERT_TRUE(session.waitUntil(highlighted(7, "ART.ANS"), kSlowExit));
+  // From Esc on the terminal takes nothing for a while: the exit screen's
+  // fades fill its buffer, and the give-back after them must wait for room
+  // for longer than a short deadline would.
+  const auto esc = std::chrono::steady_clock::now();
+  session.send("\x1b");
+  ASSERT_TRUE(session.waitUntilOutputBlocked());
+  std::this_thread::sleep_until(esc + kExitStall);
   const auto status = session.waitForExit(kSlowExit);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->exited);
@@ -131,9 +142,11 @@ class StalledTerminalE2eTest : public ReliabilityE2eTest,
                                public ::testing::WithParamInterface<StallCase> {
  protected:
   // Once the program has the terminal, nothing more is read: the fades fill
-  // the terminal's buffer at once and leave a frame half sent.
+  // the terminal's buffer and leave a frame half sent; only then it is
+  // ended, so the give-back has to wait for room.
   void endUnread(VtermSession& session) const {
     ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) { return s.altScreen(); }));
+    ASSERT_TRUE(session.waitUntilOutputBlocked());
     if (GetParam().ctrlC) {
       session.send("\x03");
     } else {

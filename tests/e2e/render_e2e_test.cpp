@@ -6,7 +6,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "screen_facts.h"
@@ -20,6 +22,13 @@ namespace {
 constexpr CellRgb kLightRed{255, 85, 85};
 constexpr CellRgb kBlue{0, 0, 170};
 constexpr int kInterruptedCode = 130;
+// A stretch in which a playback at 300 bits a second brings several rows.
+constexpr std::chrono::milliseconds kWhile{4'000};
+// Shorter than the give-back's deadline, so a stalled reader that resumes
+// after it still gets the terminal back.
+constexpr std::chrono::milliseconds kStall{3'000};
+// Past the give-back's deadline, with room for a loaded machine.
+constexpr std::chrono::milliseconds kGiveBackWithin{15'000};
 
 // 30 rows: a light red full block, then "Rnn" on blue.
 std::string thirtyRows() {
@@ -66,6 +75,21 @@ std::string wideRowsEndingRight() {
   record.fileType = 1;
   record.typeInfo1 = 160;
   return art + "\x1b[30;150HZ" + testing_support::sauceRecord(record);
+}
+
+// Thirty frames of 2000 shade cells, each cell's colour moving on a step a
+// frame: every frame repaints the whole screen, so a terminal that stops
+// reading has its buffer full within a frame or two. About 30 seconds at
+// 115200 bits a second.
+std::string colourFlood() {
+  std::string art;
+  for (int frame = 0; frame < 30; ++frame) {
+    art += "\x1b[H";
+    for (int cell = 0; cell < 2000; ++cell) {
+      art += "\x1b[3" + std::to_string((cell + frame) % 8) + "m\xb0";
+    }
+  }
+  return art;
 }
 
 ScreenFact cursorAt(int column, int row) {
@@ -220,6 +244,131 @@ TEST_F(RenderE2eTest, PlayingFromStandardInputOnATerminalIsAUsageError) {
             "halfblock-render: --baud reads keys from standard input, so it cannot play - (see "
             "halfblock-render --help)\r\n");
 }
+
+TEST_F(RenderE2eTest, SpacePausesAndPlusAndMinusKeepPlaying) {
+  VtermSession session(options("rows.ans", thirtyRows(), "300"));
+  ASSERT_EQ(session.waitForFacts({textIs(2, 1, "R01")}), "");
+  session.send(" ");
+  session.send("+");  // steps the rate while paused: no key here ends playback
+  session.send("-");
+  std::this_thread::sleep_for(kWhile);
+  session.pump();
+  EXPECT_FALSE(session.reap().has_value()) << "playback ended";
+  EXPECT_TRUE(session.screen().altScreen());
+  EXPECT_FALSE(session.screen().contains("R05")) << "rows came while paused";
+  session.send(" ");
+  EXPECT_EQ(session.waitForFacts({textIs(2, 5, "R05")}), "");
+  session.send("x");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.waitForFacts({mainScreen(), textIs(2, 1, "R07"), textIs(2, 24, "R30")}), "");
+}
+
+TEST_F(RenderE2eTest, TheColourQueryRunsOnlyForPlaybackInColoursNotAskedFor) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool asks;
+  };
+  tree_.file("rows.ans", thirtyRows());
+  const std::string file = tree_.path("rows.ans").string();
+  const std::vector<Row> rows = {
+      {"colour text", {file}, false},
+      {"colour text in 16 colours", {"--colour=16", file}, false},
+      {"playback", {"--baud", "115200", file}, true},
+      {"playback in 256 colours", {"--baud", "115200", "--colour=256", file}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SessionOptions o;
+    o.program = HB_RENDER_TOOL;
+    o.arguments = r.arguments;
+    o.environment = {{"TERM", "xterm"}};
+    o.unsetEnvironment = {"COLORTERM"};
+    VtermSession session(o);
+    const auto status = session.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+    const std::string& out = session.output();
+    EXPECT_EQ(out.find("\x1bP") != std::string::npos, r.asks);
+    EXPECT_EQ(out.find("\x1b[c") != std::string::npos, r.asks);
+    // Thirty rows, the last 24 above the cursor, whichever way they came.
+    EXPECT_EQ(session.waitForFacts({mainScreen(), textIs(2, 1, "R07"), textIs(2, 24, "R30")}), "");
+  }
+}
+
+// How a playback on a stalled terminal is ended.
+struct StalledEnd {
+  const char* name;
+  void (*end)(VtermSession&);
+  std::optional<int> code;  // the exit code, or none: killed by SIGTERM
+};
+
+class StalledPlaybackE2eTest : public RenderE2eTest,
+                               public ::testing::WithParamInterface<StalledEnd> {
+ protected:
+  // Plays the flood and stops reading; once the terminal's buffer is full,
+  // playback is ended.
+  void playAndEndUnread(VtermSession& session) const {
+    ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) { return s.altScreen(); }));
+    ASSERT_TRUE(session.waitUntilOutputBlocked());
+    GetParam().end(session);
+  }
+  void expectEnded(const std::optional<ExitStatus>& status) const {
+    ASSERT_TRUE(status.has_value()) << "still running";
+    if (GetParam().code) {
+      EXPECT_TRUE(status->exited);
+      EXPECT_EQ(status->code, *GetParam().code);
+    } else {
+      EXPECT_FALSE(status->exited);
+      EXPECT_EQ(status->signal, SIGTERM);
+    }
+  }
+};
+
+TEST_P(StalledPlaybackE2eTest, AReaderThatNeverResumesDoesNotHoldTheEndUp) {
+  VtermSession session(options("flood.ans", colourFlood(), "115200"));
+  playAndEndUnread(session);
+  expectEnded(session.waitForExitUnread(kGiveBackWithin));
+  // Read at last: frames only. The rows that were to stay (lines of colour
+  // text) were never written, neither before the give-back nor after the
+  // deadline.
+  session.drainOutput();
+  EXPECT_EQ(session.output().find('\n'), std::string::npos);
+}
+
+TEST_P(StalledPlaybackE2eTest, AReaderThatResumesGetsTheTerminalBackAndThenTheRows) {
+  VtermSession session(options("flood.ans", colourFlood(), "115200"));
+  playAndEndUnread(session);
+  std::this_thread::sleep_for(kStall);
+  const auto status = session.waitForExit();
+  expectEnded(status);
+  EXPECT_EQ(session.waitForFacts({mainScreen()}), "");
+  const std::string& out = session.output();
+  const std::size_t cancel = out.rfind('\x18');
+  ASSERT_NE(cancel, std::string::npos) << "no give-back";
+  const std::size_t mainAgain = out.find("\x1b[?1049l", cancel);
+  ASSERT_NE(mainAgain, std::string::npos);
+  EXPECT_EQ(out.find("\x1b[?1049h", mainAgain), std::string::npos);
+  // The rows that stay went out after the give-back, onto the main screen:
+  // where Ctrl-C stopped, or the whole last screen with the cursor below.
+  if (GetParam().code == kInterruptedCode) {
+    EXPECT_EQ(session.waitForFacts({characterIs(1, 1, U'\u2591')}), "");
+  } else if (GetParam().code) {
+    EXPECT_EQ(session.waitForFacts(
+                  {characterIs(1, 1, U'\u2591'), characterIs(80, 24, U'\u2591'), cursorAt(1, 25)}),
+              "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, StalledPlaybackE2eTest,
+    ::testing::Values(
+        StalledEnd{"CtrlC", [](VtermSession& s) { s.send("\x03"); }, kInterruptedCode},
+        StalledEnd{"AKey", [](VtermSession& s) { s.send("x"); }, 0},
+        StalledEnd{"Sigterm", [](VtermSession& s) { s.sendSignal(SIGTERM); }, std::nullopt}),
+    [](const ::testing::TestParamInfo<StalledEnd>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace halfblock::e2e

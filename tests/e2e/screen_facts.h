@@ -58,6 +58,15 @@ inline ScreenFact backgroundIs(int column, int row, CellRgb rgb) {
           }};
 }
 
+// The cell is one colour all over, drawn as a blank on that background.
+inline ScreenFact solidIs(int column, int row, CellRgb rgb) {
+  return {cellName(column, row) + " solid " + (std::ostringstream() << rgb).str(),
+          [column, row, rgb](const VtermScreen& s) {
+            const ScreenCell c = s.cell(column, row);
+            return c.character == U' ' && c.background.rgb == rgb && !c.background.isDefault;
+          }};
+}
+
 inline ScreenFact cursorShown(bool visible) {
   return {visible ? "cursor shown" : "cursor hidden",
           [visible](const VtermScreen& s) { return s.cursor().visible == visible; }};

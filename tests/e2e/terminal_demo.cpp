@@ -6,9 +6,11 @@
 // Keys: s scrolls the screen up a row and writes the next "row NN" at the
 // bottom; p turns DAC entry 1 (colour 1, blue) bright red; b switches the
 // blink bit off; f fills the screen with many colours, fades them to black
-// in 64 steps of 5 ms and then writes "faded" to the marker descriptor; a
-// aborts; q ends normally; any other key is shown as "key XXXX" (its
-// KeyCode in hex) at the end of row 1. Ctrl-C ends with "^C" and 255.
+// in 64 steps of 5 ms and then writes "faded" to the marker descriptor; w
+// shows "waiting" on row 1 for three seconds, reading no key meanwhile; a
+// aborts; q ends normally; any other key is shown as "key XXXX #N" (its
+// KeyCode in hex, and how many keys were shown so far) at the end of row 1.
+// Ctrl-C ends with "^C" and 255.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -29,6 +31,8 @@ namespace {
 constexpr int kFadeSteps = 64;
 constexpr int kFadeStepMs = 5;
 constexpr int kKeyColumn = 60;
+constexpr int kWaitColumn = 40;
+constexpr int kWaitMs = 3000;
 constexpr int kMaxSixBit = 63;
 
 struct KnownCell {
@@ -40,14 +44,20 @@ struct KnownCell {
 
 // The cells the tests look for on row 2.
 constexpr KnownCell kKnownCells[] = {
-    {1, 2, 0xDB, 0x0C},  // full block, light red on black
-    {2, 2, 0x00, 0x70},  // byte 0: a blank, on light grey
-    {3, 2, 0x01, 0x0A},  // smiling face, light green
-    {4, 2, 0xB0, 0x4F},  // light shade, white on red
-    {5, 2, 'B', 0x9E},   // blinking yellow on blue
-    {6, 2, 0x1B, 0x07},  // the ESC byte: an arrow, never an escape
-    {7, 2, 0x07, 0x07},  // the bell byte: a bullet, never a bell
-    {8, 2, 0x0D, 0x07},  // the carriage-return byte: a note
+    {1, 2, 0xDB, 0x0C},   // full block, light red on black
+    {2, 2, 0x00, 0x70},   // byte 0: a blank, on light grey
+    {3, 2, 0x01, 0x0A},   // smiling face, light green
+    {4, 2, 0xB0, 0x4F},   // light shade, white on red
+    {5, 2, 'B', 0x9E},    // blinking yellow on blue
+    {6, 2, 0x1B, 0x07},   // the ESC byte: an arrow, never an escape
+    {7, 2, 0x07, 0x07},   // the bell byte: a bullet, never a bell
+    {8, 2, 0x0D, 0x07},   // the carriage-return byte: a note
+    {9, 2, 0xDC, 0x1C},   // lower half block, light red on blue
+    {10, 2, 0xDF, 0x44},  // upper half block, red on red
+    {11, 2, 0xDD, 0x1C},  // left half block, light red on blue
+    {12, 2, 0xDE, 0x22},  // right half block, green on green
+    {13, 2, 0xDB, 0x8C},  // full block, blinking light red on black
+    {14, 2, 0xDC, 0x9C},  // lower half block, blinking light red on blue
 };
 
 class Demo {
@@ -71,6 +81,9 @@ class Demo {
           break;
         case 'f':
           fade();
+          break;
+        case 'w':
+          waitAWhile();
           break;
         case 'a':
           std::abort();
@@ -118,10 +131,19 @@ class Demo {
   }
 
   void showKey(KeyCode key) {
-    char text[16];
-    std::snprintf(text, sizeof text, "key %04X", static_cast<unsigned>(key));
+    char text[24];
+    std::snprintf(text, sizeof text, "key %04X #%d", static_cast<unsigned>(key), ++keysShown_);
     console_.setCursor(kKeyColumn, 1);
     console_.writeText(text);
+  }
+
+  // Keys typed meanwhile wait in the keyboard buffer.
+  void waitAWhile() {
+    console_.setCursor(kWaitColumn, 1);
+    console_.writeText("waiting");
+    console_.delayMs(kWaitMs);
+    console_.setCursor(kWaitColumn, 1);
+    console_.writeText("       ");
   }
 
   void setDac(int entry, int red, int green, int blue) {
@@ -157,6 +179,7 @@ class Demo {
   VgaPorts ports_;
   int marker_;
   int lastRow_ = kScreenRows;
+  int keysShown_ = 0;
 };
 
 }  // namespace

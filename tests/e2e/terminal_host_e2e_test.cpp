@@ -76,15 +76,6 @@ ScreenFact blackAt(int column, int row) {
           }};
 }
 
-ScreenFact colourIndexes(int column, int row, int foreground, int background) {
-  return {cellName(column, row) + " colours " + std::to_string(foreground) + " on " +
-              std::to_string(background),
-          [=](const VtermScreen& s) {
-            const ScreenCell c = s.cell(column, row);
-            return c.foreground.index == foreground && c.background.index == background;
-          }};
-}
-
 std::size_t count(const std::string& text, std::string_view part) {
   std::size_t n = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -118,7 +109,7 @@ TEST(TerminalHostE2eTest, KnownCellsShowTheirGlyphsAndExactColours) {
   };
   const std::vector<Row> rows = {
       {"text of the title", 1, 1, U'H', 14, 1, false},
-      {"full block", 1, 2, U'\u2588', 12, 0, false},
+      {"full block: a blank on its colour", 1, 2, U' ', -1, 12, false},
       {"byte 0 is a blank", 2, 2, U' ', -1, 7, false},
       {"control byte 1 as its glyph", 3, 2, U'\u263A', 10, 0, false},
       {"light shade", 4, 2, U'\u2591', 15, 4, false},
@@ -126,6 +117,12 @@ TEST(TerminalHostE2eTest, KnownCellsShowTheirGlyphsAndExactColours) {
       {"the ESC byte is an arrow", 6, 2, U'\u2190', 7, 0, false},
       {"the bell byte is a bullet", 7, 2, U'\u2022', 7, 0, false},
       {"the CR byte is a note", 8, 2, U'\u266A', 7, 0, false},
+      {"a lower half block of two colours", 9, 2, U'\u2584', 12, 1, false},
+      {"an upper half block of one colour: a blank on it", 10, 2, U' ', -1, 4, false},
+      {"a left half block of two colours", 11, 2, U'\u258C', 12, 1, false},
+      {"a right half block of one colour: a blank on it", 12, 2, U' ', -1, 2, false},
+      {"a blinking full block stays a block", 13, 2, U'\u2588', 12, 0, true},
+      {"a blinking half block of two colours", 14, 2, U'\u2584', 12, 1, true},
   };
   ScreenFacts facts = {kTitleShown, {"cursor shown at 20,3", [](const VtermScreen& s) {
                                        const ScreenCursor c = s.cursor();
@@ -159,23 +156,53 @@ TEST(TerminalHostE2eTest, PaletteAndBlinkChangesRepaintInTheNewColours) {
             "");
 }
 
-TEST(TerminalHostE2eTest, ColoursWithoutTruecolourComeFromTheFixedPalettes) {
+// The title's yellow (255,255,85) on blue (0,0,170), in the form sent: as
+// colour numbers, or exactly in 24 bits.
+ScreenFact titleColours(std::optional<int> foreground, std::optional<int> background) {
+  return {"title colours " + std::to_string(foreground.value_or(-1)) + " on " +
+              std::to_string(background.value_or(-1)),
+          [=](const VtermScreen& s) {
+            const ScreenCell c = s.cell(1, 1);
+            // Numbered colours show as the emulator's palette has them.
+            const bool exact = foreground || (c.foreground.rgb == kVgaColours[14] &&
+                                              c.background.rgb == kVgaColours[1]);
+            return c.foreground.index == foreground && c.background.index == background && exact;
+          }};
+}
+
+constexpr QueryAnswers kAll = QueryAnswers::kAll;
+constexpr QueryAnswers kNoStatus = QueryAnswers::kNoStatusStrings;
+constexpr QueryAnswers kNone = QueryAnswers::kNone;
+
+TEST(TerminalHostE2eTest, ColoursAreWhatTheNameOrTheTerminalSays) {
   struct Row {
     const char* name;
     Environment environment;
-    int foreground;
-    int background;
+    QueryAnswers answers;
+    std::optional<int> foreground;  // the colour number sent, none for 24-bit
+    std::optional<int> background;
   };
-  // Yellow (255,255,85) and blue (0,0,170) of the title.
   const std::vector<Row> rows = {
-      {"xterm 256: cube colours, never 0-15", {{"TERM", "xterm-256color"}}, 227, 19},
-      {"16 colours: bright yellow on blue", {{"TERM", "xterm"}}, 11, 4},
+      {"xterm 256: cube colours, never 0-15", {{"TERM", "xterm-256color"}}, kNoStatus, 227, 19},
+      {"plain xterm has 256 too", {{"TERM", "xterm"}}, kNoStatus, 227, 19},
+      {"tmux has 256", {{"TERM", "tmux"}}, kNoStatus, 227, 19},
+      {"vt100: bright yellow on blue of the 16", {{"TERM", "vt100"}}, kNoStatus, 11, 4},
+      {"a name we do not know gets 16", {{"TERM", "hal9000"}}, kNoStatus, 11, 4},
+      {"plain xterm that says it takes 24 bits", {{"TERM", "xterm"}}, kAll, {}, {}},
+      {"vt100 that says it takes 24 bits", {{"TERM", "vt100"}}, kAll, {}, {}},
+      {"COLORTERM truecolor, never asked",
+       {{"TERM", "xterm"}, {"COLORTERM", "truecolor"}},
+       kNoStatus,
+       {},
+       {}},
+      {"a terminal that answers nothing: 256 after the wait", {{"TERM", "xterm"}}, kNone, 227, 19},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    VtermSession session(demo(80, 25, r.environment));
-    EXPECT_EQ(session.waitForFacts({kTitleShown, colourIndexes(1, 1, r.foreground, r.background)}),
-              "");
+    SessionOptions o = demo(80, 25, r.environment);
+    o.answers = r.answers;
+    VtermSession session(o);
+    EXPECT_EQ(session.waitForFacts({kTitleShown, titleColours(r.foreground, r.background)}), "");
   }
 }
 
@@ -211,7 +238,7 @@ TEST(TerminalHostE2eTest, OneRowScrollGoesOutAsATerminalScroll) {
   ASSERT_TRUE(session.waitForText("row 25"));
   const std::size_t before = session.output().size();
   session.send("s");
-  ASSERT_EQ(session.waitForFacts({characterIs(1, 1, U'\u2588'),  // row 2 moved up
+  ASSERT_EQ(session.waitForFacts({solidIs(1, 1, kVgaColours[12]),  // row 2 moved up
                                   textIs(1, 2, "row 03"), textIs(1, 24, "row 25"),
                                   textIs(1, 25, "row 26")}),
             "");
@@ -290,7 +317,7 @@ TEST(TerminalHostE2eTest, SmallTerminalShowsTheNoticeUntilItGrows) {
   ASSERT_EQ(session.waitForFacts({kNoticeShown, kTitleGone, cursorShown(false)}), "");
 
   session.resize(80, 25);
-  ASSERT_EQ(session.waitForFacts({kTitleShown, kNoticeGone, characterIs(1, 2, U'\u2588')}), "");
+  ASSERT_EQ(session.waitForFacts({kTitleShown, kNoticeGone, solidIs(1, 2, kVgaColours[12])}), "");
 
   session.resize(80, 24);
   EXPECT_EQ(session.waitForFacts({kNoticeShown, kTitleGone}), "");
@@ -313,10 +340,85 @@ TEST(TerminalHostE2eTest, KeysTypedAtTheNoticeWaitUntilTheScreenFits) {
   session.resize(79, 23);
   ASSERT_EQ(session.waitForFacts({noticeOfSize(79, 23)}), "");
   session.send("s");
+  const std::size_t grown = session.output().size();
   session.resize(80, 25);
   // Both were kept, and act in turn once the screen fits.
   EXPECT_EQ(session.waitForFacts({kNoticeGone, textIs(1, 1, "row 03"), textIs(1, 24, "row 26"),
                                   textIs(1, 25, "row 27")}),
+            "");
+  // Not before: the screen they were typed for came up first, title and all.
+  EXPECT_NE(session.output().find(kTitle, grown), std::string::npos)
+      << "the keys acted while the notice was up";
+}
+
+TEST(TerminalHostE2eTest, AFloodOfKeysLeavesExactlySixteenInTheKeyboardBuffer) {
+  VtermSession session(demo());
+  ASSERT_TRUE(session.waitUntil(titleShown));
+  session.send("w");  // the demo reads no key for a while
+  ASSERT_TRUE(session.waitForText("waiting"));
+  session.send(std::string(100, 'x'));
+  ASSERT_TRUE(session.waitUntil([](const VtermScreen& s) { return !s.contains("waiting"); }));
+  session.send("z");
+  // Sixteen of the hundred were kept, the rest dropped: the z is the 17th.
+  EXPECT_EQ(session.waitForFacts({rowHas(1, "key 007A #17")}), "") << session.screen().rowText(1);
+}
+
+TEST(TerminalHostE2eTest, TheNoticeFoldsItsWordsAndAlwaysShowsBothSizes) {
+  struct Row {
+    const char* name;
+    int columns;
+    int rows;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Row> rows = {
+      {"30 x 3",
+       30,
+       3,
+       {"Please enlarge the terminal to", "at least 80 \u00d7 25. It is 30 \u00d7 3",
+        "now. Ctrl-C leaves."}},
+      {"12 x 1", 12, 1, {"80\u00d725 12\u00d71"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    VtermSession session(demo(r.columns, r.rows));
+    ScreenFacts facts;
+    for (int row = 1; row <= static_cast<int>(r.lines.size()); ++row) {
+      const std::string line = r.lines[row - 1];
+      facts.push_back(
+          {"row " + std::to_string(row) + " reads " + line,
+           [row, line](const VtermScreen& s) { return s.rowText(row).starts_with(line); }});
+    }
+    EXPECT_EQ(session.waitForFacts(facts), "");
+  }
+}
+
+// What the demo shows once its first key, an x, was read: the query's
+// answers were no keys.
+const ScreenFact kOnlyTheXWasTyped{"only the x was typed", [](const VtermScreen& s) {
+                                     return s.rowText(1).find("key 0078 #1 ") != std::string::npos;
+                                   }};
+// Between the title and the key: nothing the query's answers could have written.
+const ScreenFact kNothingAfterTheTitle{"nothing after the title", [](const VtermScreen& s) {
+                                         return textAt(s, 15, 1, 45) == std::string(45, ' ');
+                                       }};
+
+TEST(TerminalHostE2eTest, TheColourQueryLeavesNothingOnTheScreenOrInTheKeys) {
+  SessionOptions o = demo(80, 25, {{"TERM", "xterm"}});
+  VtermSession session(o);
+  ASSERT_EQ(session.waitForFacts({kTitleShown, titleColours({}, {})}), "");
+  session.send("x");
+  EXPECT_EQ(session.waitForFacts({kOnlyTheXWasTyped, kNothingAfterTheTitle}), "");
+}
+
+TEST(TerminalHostE2eTest, AnAnswerThatComesTooLateIsNoKeyEither) {
+  SessionOptions o = demo(80, 25, {{"TERM", "xterm"}});
+  o.answers = QueryAnswers::kNoStatusStrings;
+  VtermSession session(o);
+  ASSERT_EQ(session.waitForFacts({kTitleShown, titleColours(227, 19)}), "");
+  // The answers a slow link brings long after the wait for them.
+  session.send("\x1bP1$r0;48:2:1:2:3m\x1b\\\x1bP1+r524742=382F382F38\x1b\\");
+  session.send("x");
+  EXPECT_EQ(session.waitForFacts({kOnlyTheXWasTyped, kNothingAfterTheTitle, titleColours(227, 19)}),
             "");
 }
 
@@ -361,7 +463,7 @@ TEST(TerminalHostE2eTest, CtrlZGivesTheTerminalBackAndResumesWithAFullRepaint) {
                                             s.altScreen();
                                    }},
                                   kTitleShown,
-                                  characterIs(1, 2, U'\u2588')}),
+                                  solidIs(1, 2, kVgaColours[12])}),
             "");
   const std::string& out = session.output();
   const auto givenBack = out.find("\x1b[?1049l");

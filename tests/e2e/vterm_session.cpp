@@ -24,6 +24,8 @@ constexpr std::size_t kReadBytes = 65536;
 constexpr int kExecFailed = 127;
 // How often a program that closed its terminal is checked for having ended.
 constexpr std::chrono::milliseconds kReapInterval{5};
+// How long a terminal's buffer stays full before it counts as full.
+constexpr std::chrono::milliseconds kSettle{200};
 // A throttled read takes one second's share of output at a time, as a slow
 // link delivers it in bursts.
 constexpr int kThrottleTicksPerSecond = 1;
@@ -63,6 +65,16 @@ int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
+// The replies less every status string (ESC P ... ESC \\).
+std::string withoutStatusStrings(std::string replies) {
+  for (std::size_t at = replies.find("\x1bP"); at != std::string::npos;
+       at = replies.find("\x1bP", at)) {
+    const std::size_t end = replies.find("\x1b\\", at + 2);
+    replies.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+  }
+  return replies;
+}
+
 ExitStatus statusOf(int status) {
   if (WIFEXITED(status)) return {true, WEXITSTATUS(status), 0};
   return {false, 0, WTERMSIG(status)};
@@ -71,7 +83,9 @@ ExitStatus statusOf(int status) {
 }  // namespace
 
 VtermSession::VtermSession(const SessionOptions& options)
-    : readBytesPerSecond_(options.readBytesPerSecond), screen_(options.columns, options.rows) {
+    : readBytesPerSecond_(options.readBytesPerSecond),
+      answers_(options.answers),
+      screen_(options.columns, options.rows) {
   // Everything the child needs is made before the fork: after it, it only execs.
   std::vector<std::string> arguments{options.program};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
@@ -90,6 +104,8 @@ VtermSession::VtermSession(const SessionOptions& options)
   }
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  const char* slave = ::ptsname(master_);
+  if (slave != nullptr) slaveName_ = slave;
 }
 
 VtermSession::~VtermSession() {
@@ -136,8 +152,9 @@ void VtermSession::sendSignal(int signal) {
 void VtermSession::take(std::string_view bytes) {
   output_ += bytes;
   screen_.feed(bytes);
-  const std::string replies = screen_.takeReplies();
-  if (!replies.empty()) send(replies);
+  std::string replies = screen_.takeReplies();
+  if (answers_ == QueryAnswers::kNoStatusStrings) replies = withoutStatusStrings(replies);
+  if (answers_ != QueryAnswers::kNone && !replies.empty()) send(replies);
 }
 
 bool VtermSession::readAvailable() {
@@ -230,6 +247,31 @@ std::optional<ExitStatus> VtermSession::waitForExitUnread(std::chrono::milliseco
     std::this_thread::sleep_for(kReapInterval);
   }
   return status_;
+}
+
+bool VtermSession::waitUntilOutputBlocked(std::chrono::milliseconds timeout) {
+  // Not our controlling terminal, and writing nothing: only polled. Held
+  // open no longer than this, or the terminal would never close.
+  const int slave = ::open(slaveName_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave < 0) throw std::runtime_error("the terminal's program side cannot be opened");
+  const Instant deadline = std::chrono::steady_clock::now() + timeout;
+  std::optional<Instant> blockedSince;
+  for (;;) {
+    const Instant now = std::chrono::steady_clock::now();
+    pollfd fd{slave, POLLOUT, 0};
+    if (::poll(&fd, 1, 0) != 0) {
+      blockedSince.reset();
+    } else if (!blockedSince) {
+      blockedSince = now;
+    }
+    // The kernel moves output between its buffers on its own: full once it
+    // has stayed full a while.
+    if (blockedSince && now - *blockedSince >= kSettle) break;
+    if (now >= deadline) break;
+    std::this_thread::sleep_for(kReapInterval);
+  }
+  ::close(slave);
+  return blockedSince.has_value();
 }
 
 void VtermSession::drainOutput(std::chrono::milliseconds timeout) {

@@ -19,8 +19,8 @@
 // Every wait reads the program's output as it comes (poll with a deadline)
 // and returns as soon as its condition holds; the timeouts are generous
 // limits, never expected durations. A session can stand for a slow
-// terminal (readBytesPerSecond) or a stalled one (waitForExitUnread, or
-// simply no reading for a while). Rows and columns count from 1. The
+// terminal (readBytesPerSecond) or a stalled one (waitForExitUnread,
+// waitUntilOutputBlocked, or simply no reading for a while). Rows and columns count from 1. The
 // destructor kills a program that is still running.
 
 #include <sys/types.h>
@@ -37,6 +37,12 @@
 
 namespace halfblock::e2e {
 
+enum class QueryAnswers {
+  kAll,
+  kNoStatusStrings,  // a terminal without XTGETTCAP and DECRQSS
+  kNone,             // a terminal that answers nothing at all
+};
+
 struct SessionOptions {
   std::string program;
   std::vector<std::string> arguments;
@@ -48,6 +54,8 @@ struct SessionOptions {
   int rows = 25;
   // A slow terminal: output is read at about this rate (0: as it comes).
   int readBytesPerSecond = 0;
+  // Which of the emulator's answers to queries reach the program.
+  QueryAnswers answers = QueryAnswers::kAll;
 };
 
 // One named fact about the screen. libvterm shows frames half drawn, so a
@@ -97,8 +105,14 @@ class VtermSession {
   std::optional<ExitStatus> waitForExitUnread(std::chrono::milliseconds timeout = kTimeout);
   // Reads all output until the program's side of the terminal is closed.
   void drainOutput(std::chrono::milliseconds timeout = kTimeout);
+  // As a stalled terminal, reading nothing: waits until the terminal's
+  // buffer is full, so the program cannot write a byte more; false when it
+  // is not within the timeout.
+  bool waitUntilOutputBlocked(std::chrono::milliseconds timeout = kTimeout);
   // Reads what output has arrived, without waiting.
   void pump();
+  // The program's status once it has ended, without waiting.
+  std::optional<ExitStatus> reap();
 
   const VtermScreen& screen() const { return screen_; }
   // Every byte the program has written so far.
@@ -113,9 +127,10 @@ class VtermSession {
   bool readAvailable();
   bool readThrottled();
   void take(std::string_view bytes);
-  std::optional<ExitStatus> reap();
 
   int readBytesPerSecond_ = 0;
+  QueryAnswers answers_ = QueryAnswers::kAll;
+  std::string slaveName_;  // the terminal's program side, to see whether it can write
 
   VtermScreen screen_;
   int master_ = -1;

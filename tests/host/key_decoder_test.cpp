@@ -144,6 +144,22 @@ const std::vector<KeyCase> kKeyCases = {
     {"sequence cut by ESC starts anew", "\x1b[1\x1b[B", {kDown}},
     {"CSI cut short by the timeout", "\x1b[1;5", {}},
     {"SS3 cut short by the timeout", "\x1bO", {}},
+    {"Alt+P after the timeout is P", "\x1bP", {'P'}},
+    {"Alt+P, then a letter", "\x1bPx", {'P', 'x'}},
+    {"Alt+P, then a digit no reply begins with", "\x1bP5", {'P', '5'}},
+    {"Alt+P, then 1 and a letter", "\x1bP1x", {'P', '1', 'x'}},
+    {"Alt+P, then Esc", "\x1bP\x1b", {'P', kEsc}},
+    {"Alt+P, then Up", "\x1bP\x1b[A", {'P', kUp}},
+    {"a DECRQSS answer is no key", "\x1bP1$r0;48:2::1:2:3m\x1b\\a", {'a'}},
+    {"an XTGETTCAP answer is no key", "\x1bP1+r524742=382F382F38\x1b\\a", {'a'}},
+    {"a refusal is no key", "\x1bP0$r\x1b\\a", {'a'}},
+    {"a status string too long to keep is no key either",
+     "\x1bP1$r0000000000000000000000000000000000000000000000000000000000000000000000000"
+     "\x1b\\a",
+     {'a'}},
+    {"a status string cut by a control byte", "\x1bP1$r0\ra", {kEnter, 'a'}},
+    {"a status string cut by ESC starts anew", "\x1bP1$r0\x1b[B", {kDown}},
+    {"long device attributes", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28ca", {'a'}},
 };
 
 class KeyDecoderTable : public ::testing::TestWithParam<KeyCase> {};
@@ -191,6 +207,9 @@ TEST(KeyDecoder, HoldsBackOnlyWhatMayStillGrowIntoAKey) {
       {"ESC O", "\x1bO", true},
       {"a whole sequence", "\x1b[A", false},
       {"half a UTF-8 character", "\xe2\x96", true},
+      {"ESC P: Alt+P, or a status string", "\x1bP", true},
+      {"ESC P 1 $: still Alt+P, 1, $", "\x1bP1$", true},
+      {"a status string, which waits for its ST however long", "\x1bP1$r0;", false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -211,6 +230,66 @@ TEST(KeyDecoder, EscWaitsForTheTimeout) {
   decoder.timeout(keys);  // nothing more is held back
   EXPECT_EQ(keys.size(), 1u);
 }
+
+struct ReplyCase {
+  const char* name;
+  std::vector<std::string_view> reads;  // with a timeout after each
+  std::vector<TerminalReply> replies;
+  std::vector<KeyCode> keys;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TerminalReplies : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(TerminalReplies, AreKeptAsRepliesInTheirOrder) {
+  KeyDecoder decoder;
+  std::vector<KeyCode> keys;
+  std::vector<TerminalReply> replies;
+  for (std::string_view read : GetParam().reads) {
+    for (char c : read) decoder.feed(static_cast<std::uint8_t>(c), keys);
+    decoder.timeout(keys);
+    const std::vector<TerminalReply> taken = decoder.takeReplies();
+    replies.insert(replies.end(), taken.begin(), taken.end());
+  }
+  EXPECT_EQ(keys, GetParam().keys);
+  ASSERT_EQ(replies.size(), GetParam().replies.size());
+  for (std::size_t i = 0; i < replies.size(); ++i) {
+    EXPECT_EQ(replies[i].kind, GetParam().replies[i].kind) << i;
+    EXPECT_EQ(replies[i].text, GetParam().replies[i].text) << i;
+  }
+}
+
+constexpr auto kStatus = TerminalReply::Kind::kStatusString;
+constexpr std::string_view kTooLongAnswer =
+    "\x1bP1$r11111111111111111111111111111111111111111111111111111111111111111111111m\x1b\\";
+constexpr auto kAttributes = TerminalReply::Kind::kDeviceAttributes;
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalReplies,
+    ::testing::Values(
+        ReplyCase{"a DECRQSS answer",
+                  {"\x1bP1$r0;48:2::1:2:3m\x1b\\"},
+                  {{kStatus, "1$r0;48:2::1:2:3m"}},
+                  {}},
+        ReplyCase{"the query's answers in turn, keys among them",
+                  {"\x1bP0+r524742\x1b\\x\x1bP1$r0;48:2:1:2:3m\x1b\\\x1b[?62;22cy"},
+                  {{kStatus, "0+r524742"}, {kStatus, "1$r0;48:2:1:2:3m"}, {kAttributes, ""}},
+                  {'x', 'y'}},
+        ReplyCase{"device attributes longer than any key's parameters",
+                  {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
+                  {{kAttributes, ""}},
+                  {}},
+        ReplyCase{"a request for attributes is no answer", {"\x1b[c"}, {}, {}},
+        ReplyCase{"an answer whose rest comes after a pause",
+                  {"\x1bP1$r0;4", "8:5:16m\x1b\\x"},
+                  {{kStatus, "1$r0;48:5:16m"}},
+                  {'x'}},
+        ReplyCase{"an answer too long to keep", {kTooLongAnswer}, {}, {}},
+        ReplyCase{"Alt+P is no answer", {"\x1bP1x"}, {}, {'P', '1', 'x'}}),
+    testing_support::caseName<ReplyCase>);
 
 TEST(ScriptedHostBytes, DecodeLikeTheTerminalAndCtrlCIsCtrlBreak) {
   Vga vga;

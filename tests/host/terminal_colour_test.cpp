@@ -21,13 +21,76 @@ TEST(TerminalColour, ModeFromTheEnvironment) {
       {"xterm 256", "", "xterm-256color", ColourMode::kXterm256},
       {"tmux 256", "", "tmux-256color", ColourMode::kXterm256},
       {"any other COLORTERM", "yes", "xterm-256color", ColourMode::kXterm256},
-      {"plain xterm", "", "xterm", ColourMode::kAnsi16},
+      {"plain xterm has 256 all the same", "", "xterm", ColourMode::kXterm256},
+      {"an xterm- entry", "", "xterm-new", ColourMode::kXterm256},
+      {"screen", "", "screen", ColourMode::kXterm256},
+      {"screen.xterm-new", "", "screen.xterm-new", ColourMode::kXterm256},
+      {"tmux", "", "tmux", ColourMode::kXterm256},
+      {"urxvt", "", "rxvt-unicode", ColourMode::kXterm256},
+      {"vte", "", "vte", ColourMode::kXterm256},
+      {"konsole", "", "konsole", ColourMode::kXterm256},
+      {"alacritty", "", "alacritty", ColourMode::kXterm256},
+      {"foot", "", "foot-extra", ColourMode::kXterm256},
+      {"kitty", "", "xterm-kitty", ColourMode::kXterm256},
+      {"kitty's own", "", "kitty", ColourMode::kXterm256},
+      {"wezterm", "", "wezterm", ColourMode::kXterm256},
+      {"xterm's 16-colour entry", "", "xterm-16color", ColourMode::kAnsi16},
+      {"xterm's 8-colour entry", "", "xterm-8color", ColourMode::kAnsi16},
+      {"xterm's monochrome entry", "", "xterm-mono", ColourMode::kAnsi16},
+      {"plain rxvt is not the family", "", "rxvt", ColourMode::kAnsi16},
+      {"a name that only starts like it", "", "xtermish", ColourMode::kAnsi16},
       {"Linux console", "", "linux", ColourMode::kAnsi16},
+      {"vt100", "", "vt100", ColourMode::kAnsi16},
+      {"ansi", "", "ansi", ColourMode::kAnsi16},
+      {"dumb", "", "dumb", ColourMode::kAnsi16},
+      {"an unknown name", "", "hal9000", ColourMode::kAnsi16},
       {"nothing set", "", "", ColourMode::kAnsi16},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(detectColourMode(r.colorterm, r.term), r.mode) << r.name;
   }
+}
+
+TEST(TerminalColour, TheTerminalIsAskedUnlessTheAnswerIsKnownOrTheQueryWouldHarm) {
+  struct Row {
+    const char* name;
+    ColourMode announced;
+    const char* term;
+    bool ask;
+  };
+  const std::vector<Row> rows = {
+      {"xterm with 256", ColourMode::kXterm256, "xterm", true},
+      {"an unknown terminal", ColourMode::kAnsi16, "vt100", true},
+      {"24-bit already announced", ColourMode::kTrueColour, "xterm", false},
+      {"the Linux console, where ESC P sets the palette", ColourMode::kAnsi16, "linux", false},
+      {"a Linux console variant", ColourMode::kAnsi16, "linux-16color", false},
+      {"a dumb terminal", ColourMode::kAnsi16, "dumb", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(shouldAskForTrueColour(r.announced, r.term), r.ask) << r.name;
+}
+
+TEST(TerminalColour, AnswersThatSayTheTerminalTakesTwentyFourBits) {
+  struct Row {
+    const char* name;
+    const char* statusString;
+    bool yes;
+  };
+  const std::vector<Row> rows = {
+      {"XTGETTCAP has RGB", "1+r524742=382F382F38", true},
+      {"XTGETTCAP has Tc", "1+r5463", true},
+      {"XTGETTCAP has Tc, with a value", "1+r5463=", true},
+      {"XTGETTCAP lacks RGB", "0+r524742", false},
+      {"XTGETTCAP names another capability", "1+r636F6C6F7273=323536", false},
+      {"DECRQSS gives the colour back, colon form", "1$r0;48:2::1:2:3m", true},
+      {"DECRQSS gives the colour back, colon form without space", "1$r48:2:1:2:3m", true},
+      {"DECRQSS gives the colour back, semicolon form", "1$r0;48;2;1;2;3m", true},
+      {"DECRQSS gives the nearest of 256 instead", "1$r0;48:5:16m", false},
+      {"DECRQSS gives another colour", "1$r0;48:2::1:2:4m", false},
+      {"DECRQSS gives a foreground of that colour", "1$r0;38:2::1:2:3m", false},
+      {"DECRQSS refuses", "0$r", false},
+      {"DECRQSS for another setting", "1$r1;25r", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(answersTrueColour(r.statusString), r.yes) << r.name;
 }
 
 TEST(TerminalColour, DacChannelsStretchToEightBits) {

@@ -52,13 +52,28 @@ void setCell(Vga& vga, int column, int row, std::uint8_t character, TextAttribut
   vga.videoMemory()[cellOffset(column, row) + 1] = attribute;
 }
 
-// Every cell of the terminal's 80x25 shows the Vga's cell exactly.
+constexpr std::uint8_t kFullBlock = 0xDB;
+
+// A cell of one colour all over: a full block that does not blink, or a
+// half block whose two colours are the same.
+bool solid(std::uint8_t character, ShownColours shown, const Vga& vga) {
+  if (character == kFullBlock && !shown.blink) return true;
+  const bool halfBlock = character >= kFullBlock && character <= 0xDF;
+  return halfBlock && expectedRgb(vga, shown.foreground) == expectedRgb(vga, shown.background);
+}
+
+// Every cell of the terminal's 80x25 shows the Vga's cell exactly; a solid
+// cell as a blank on its colour.
 void expectShows(const VtermScreen& screen, const Vga& vga) {
   int mismatches = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const auto [character, a] = testing_support::cellAt(vga.videoMemory(), column, row);
-      const ShownColours shown = shownColours(a, vga.blinkEnabled());
+      auto [character, a] = testing_support::cellAt(vga.videoMemory(), column, row);
+      ShownColours shown = shownColours(a, vga.blinkEnabled());
+      if (solid(character, shown, vga)) {
+        character = ' ';
+        shown.background = shown.foreground;
+      }
       const bool blink = shown.blink && !isBlank(character);
       const ScreenCell cell = screen.cell(column, row);
       const bool same =
@@ -365,20 +380,23 @@ TEST(TerminalRenderer, SmallTerminalShowsTheNoticeUntilItGrows) {
     TerminalSize size;
     std::vector<std::string> shown;  // the rows from the top; the rest stay blank
   };
+  const std::string needed = "Please enlarge the terminal to at least 80 \u00d7 25.";
   const std::vector<Row> rows = {
-      {"one column short",
-       {79, 25},
-       {std::string(kSmallTerminalNotice), "It is 79 \u00d7 25 now.", "Ctrl-C leaves."}},
-      {"one row short",
-       {80, 24},
-       {std::string(kSmallTerminalNotice), "It is 80 \u00d7 24 now.", "Ctrl-C leaves."}},
-      {"narrower than the notice",
+      {"one column short", {79, 25}, {needed, "It is 79 \u00d7 25 now.", "Ctrl-C leaves."}},
+      {"one row short", {80, 24}, {needed, "It is 80 \u00d7 24 now.", "Ctrl-C leaves."}},
+      {"narrower than the notice: its words folded",
        {20, 5},
-       {"Please enlarge the t", "It is 20 \u00d7 5 now.", "Ctrl-C leaves."}},
-      {"a UTF-8 sign at the cut stays whole", {9, 3}, {"Please en", "It is 9 \u00d7", "Ctrl-C le"}},
-      {"lower than the notice",
-       {40, 2},
-       {"Please enlarge the terminal to at least", "It is 40 \u00d7 2 now."}},
+       {"Please enlarge the", "terminal to at least", "80 \u00d7 25.", "It is 20 \u00d7 5 now.",
+        "Ctrl-C leaves."}},
+      {"too low for three sentences: one paragraph",
+       {30, 3},
+       {"Please enlarge the terminal to", "at least 80 \u00d7 25. It is 30 \u00d7 3",
+        "now. Ctrl-C leaves."}},
+      {"two rows: the short form", {40, 2}, {"Needs 80 \u00d7 25, is 40 \u00d7 2. Ctrl-C leaves."}},
+      {"narrow and low: the shorter form", {9, 3}, {"Needs", "80\u00d725, is", "9\u00d73."}},
+      {"one row: the two sizes", {12, 1}, {"80\u00d725 12\u00d71"}},
+      {"five columns: a size a row", {5, 2}, {"80\u00d725", "5\u00d72"}},
+      {"narrower than a size: cut, no UTF-8 sequence split", {4, 1}, {"80\u00d72"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "support/case_name.h"
 
@@ -160,6 +162,44 @@ struct SlowScreenClock {
   std::chrono::nanoseconds time{0};
 };
 
+// Keys typed at moments of the clock: pressed() gives one once its moment
+// has come, next() waits for it (moving the clock on).
+struct TimedKey {
+  std::chrono::nanoseconds at;
+  KeyCode key;
+};
+class ScriptedKeys {
+ public:
+  ScriptedKeys(SlowScreenClock& clock, std::vector<TimedKey> keys)
+      : clock_(clock), keys_(keys.begin(), keys.end()) {}
+  std::optional<KeyCode> pressed() {
+    if (keys_.empty() || keys_.front().at > clock_.time) return std::nullopt;
+    return take();
+  }
+  KeyCode next() {
+    if (keys_.empty()) {
+      ADD_FAILURE() << "playback waited for a key that never comes";
+      return 'q';
+    }
+    clock_.time = std::max(clock_.time, keys_.front().at);
+    return take();
+  }
+  std::size_t left() const { return keys_.size(); }
+
+ private:
+  KeyCode take() {
+    const KeyCode key = keys_.front().key;
+    keys_.pop_front();
+    return key;
+  }
+  SlowScreenClock& clock_;
+  std::deque<TimedKey> keys_;
+};
+
+constexpr std::chrono::nanoseconds atFrame(std::int64_t frame) {
+  return frame * kFramePeriod;
+}
+
 struct PaceCase {
   const char* name;
   int framesPerShow;
@@ -172,11 +212,10 @@ class PlaybackPace : public testing::TestWithParam<PaceCase> {};
 TEST_P(PlaybackPace, SkipsFramesASlowScreenCannotShow) {
   SlowScreenClock clock{GetParam().framesPerShow};
   CountingFeed feed{2400};
+  ScriptedKeys noKeys(clock, {});
   int shown = 0;
-  const PlaybackResult result = playAtRate(clock, feed, 9600, [&](std::int32_t, std::int32_t) {
-    ++shown;
-    return true;
-  });
+  const PlaybackResult result = playAtRate(
+      clock, feed, 9600, [&](std::int32_t, std::int32_t) { ++shown; }, noKeys);
   EXPECT_EQ(result.end, PlaybackEnd::kFinished);
   EXPECT_EQ(shown, GetParam().shown);
   // However slow the screen, the file takes as long as the line rate says,
@@ -191,15 +230,123 @@ INSTANTIATE_TEST_SUITE_P(Playback, PlaybackPace,
                                          PaceCase{"a screen that takes a second a frame", 70, 4}),
                          testing_support::caseName<PaceCase>);
 
-TEST(PlaybackStop, EndsAtTheFirstFrameThatSaysSo) {
+struct KeyMeaning {
+  const char* name;
+  KeyCode key;
+  PlaybackKey meaning;
+  friend void PrintTo(const KeyMeaning& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlaybackKeys : public testing::TestWithParam<KeyMeaning> {};
+
+TEST_P(PlaybackKeys, SteerOrStop) {
+  EXPECT_EQ(playbackKeyOf(GetParam().key), GetParam().meaning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playback, PlaybackKeys,
+    testing::Values(KeyMeaning{"plus is faster", '+', PlaybackKey::kFaster},
+                    KeyMeaning{"minus is slower", '-', PlaybackKey::kSlower},
+                    KeyMeaning{"space pauses", ' ', PlaybackKey::kPause},
+                    KeyMeaning{"a letter stops", 'x', PlaybackKey::kStop},
+                    KeyMeaning{"equals, plus unshifted, stops", '=', PlaybackKey::kStop},
+                    KeyMeaning{"Esc stops", keys::kEsc, PlaybackKey::kStop},
+                    KeyMeaning{"Enter stops", keys::kEnter, PlaybackKey::kStop},
+                    KeyMeaning{"an extended key stops", keys::kDown, PlaybackKey::kStop}),
+    testing_support::caseName<KeyMeaning>);
+
+struct RateStep {
+  const char* name;
+  int rate;
+  int step;
+  int stepped;
+  friend void PrintTo(const RateStep& c, std::ostream* os) { *os << c.name; }
+};
+
+class LineRateSteps : public testing::TestWithParam<RateStep> {};
+
+TEST_P(LineRateSteps, GoThroughTheRatesList) {
+  EXPECT_EQ(steppedLineRate(GetParam().rate, GetParam().step), GetParam().stepped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Playback, LineRateSteps,
+                         testing::Values(RateStep{"up from the slowest", 300, 1, 600},
+                                         RateStep{"up from the modem rate", 14400, 1, 19200},
+                                         RateStep{"up past v34", 33600, 1, 38400},
+                                         RateStep{"the fastest stays", 115200, 1, 115200},
+                                         RateStep{"down from the modem rate", 14400, -1, 9600},
+                                         RateStep{"down to the slowest", 600, -1, 300},
+                                         RateStep{"the slowest stays", 300, -1, 300}),
+                         testing_support::caseName<RateStep>);
+
+// One playback of 9600 bytes at 9600 baud under scripted keys: what was fed
+// by each frame shown, and how it ended.
+struct Steered {
+  std::vector<std::int64_t> fedByFrame;  // the bytes fed when each frame was shown
+  std::vector<std::chrono::nanoseconds> shownAt;
+  PlaybackResult result;
+  std::size_t keysLeft = 0;
+};
+
+Steered steer(std::vector<TimedKey> keys) {
   SlowScreenClock clock;
-  CountingFeed feed{2400};
-  int shown = 0;
-  const PlaybackResult result =
-      playAtRate(clock, feed, 9600, [&](std::int32_t, std::int32_t) { return ++shown < 10; });
-  EXPECT_EQ(result.end, PlaybackEnd::kStopped);
-  EXPECT_EQ(shown, 10);
-  EXPECT_EQ(feed.fed, bytesDueBy(9600, 10));
+  CountingFeed feed{9600};
+  ScriptedKeys scripted(clock, std::move(keys));
+  Steered steered;
+  steered.result = playAtRate(
+      clock, feed, 9600,
+      [&](std::int32_t, std::int32_t) {
+        steered.fedByFrame.push_back(feed.fed);
+        steered.shownAt.push_back(clock.now());
+      },
+      scripted);
+  steered.keysLeft = scripted.left();
+  return steered;
+}
+
+TEST(PlaybackSteering, AKeyStopsAtTheFrameItIsSeenAndIsHandedBack) {
+  const Steered s = steer({{atFrame(10), 'x'}, {atFrame(10), keys::kDown}});
+  EXPECT_EQ(s.result.end, PlaybackEnd::kStopped);
+  EXPECT_EQ(s.result.stopKey, 'x');
+  ASSERT_EQ(s.fedByFrame.size(), 10U);
+  EXPECT_EQ(s.fedByFrame.back(), bytesDueBy(9600, 10));
+  EXPECT_EQ(s.keysLeft, 1U) << "the key after the one that stopped was read";
+}
+
+TEST(PlaybackSteering, PlusAndMinusStepTheRateFromTheNextFrameOn) {
+  // At frame 10 up to 14400, at frame 20 back down twice to 4800.
+  const Steered s = steer({{atFrame(10), '+'}, {atFrame(20), '-'}, {atFrame(20), '-'}});
+  ASSERT_GT(s.fedByFrame.size(), 30U);
+  const std::int64_t at10 = bytesDueBy(9600, 10);
+  EXPECT_EQ(s.fedByFrame[9], at10);
+  EXPECT_EQ(s.fedByFrame[10], at10 + bytesDueBy(14400, 1));
+  const std::int64_t at20 = at10 + bytesDueBy(14400, 10);
+  EXPECT_EQ(s.fedByFrame[19], at20);
+  EXPECT_EQ(s.fedByFrame[20], at20 + bytesDueBy(4800, 1));
+  EXPECT_EQ(s.fedByFrame[29], at20 + bytesDueBy(4800, 10));
+  EXPECT_EQ(s.result.end, PlaybackEnd::kFinished);
+}
+
+TEST(PlaybackSteering, SpacePausesAndTheClockOfPlaybackStandsStillUntilSpaceAgain) {
+  const auto pausedFor = std::chrono::seconds(5);
+  const Steered s = steer({{atFrame(10), ' '}, {atFrame(10) + pausedFor, ' '}});
+  ASSERT_GT(s.fedByFrame.size(), 11U);
+  // Nothing came in while paused: the frame after the pause has the bytes
+  // of frame 11, shown one frame period after the pause ended.
+  EXPECT_EQ(s.fedByFrame[10], bytesDueBy(9600, 11));
+  EXPECT_EQ(s.shownAt[10], atFrame(11) + pausedFor);
+  EXPECT_EQ(s.result.end, PlaybackEnd::kFinished);
+}
+
+TEST(PlaybackSteering, WhilePausedTheRateStepsAndAnyOtherKeyStops) {
+  const Steered stepped = steer({{atFrame(10), ' '}, {atFrame(15), '+'}, {atFrame(20), ' '}});
+  ASSERT_GT(stepped.fedByFrame.size(), 11U);
+  EXPECT_EQ(stepped.fedByFrame[10], bytesDueBy(9600, 10) + bytesDueBy(14400, 1));
+
+  const Steered stopped = steer({{atFrame(10), ' '}, {atFrame(15), keys::kEsc}});
+  EXPECT_EQ(stopped.result.end, PlaybackEnd::kStopped);
+  EXPECT_EQ(stopped.result.stopKey, keys::kEsc);
+  EXPECT_EQ(stopped.fedByFrame.size(), 10U);
 }
 
 }  // namespace

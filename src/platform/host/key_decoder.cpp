@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/cp437.h"
 
@@ -16,6 +17,24 @@ constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kCsiIntroducer = '[';
 constexpr std::uint8_t kSs3Introducer = 'O';
+constexpr std::uint8_t kStatusIntroducer = 'P';
+constexpr std::uint8_t kStringTerminator = '\\';
+constexpr std::uint8_t kPrivateMarker = '?';
+constexpr std::uint8_t kDeviceAttributesFinal = 'c';
+// How every status string we ask for begins: valid or not ('1' or '0'),
+// which query (XTGETTCAP '+' or DECRQSS '$'), and 'r' for a reply.
+constexpr std::size_t kStatusHeadBytes = 3;
+
+bool fitsStatusHead(std::size_t index, std::uint8_t b) {
+  switch (index) {
+    case 0:
+      return b == '0' || b == '1';
+    case 1:
+      return b == '+' || b == '$';
+    default:
+      return b == 'r';
+  }
+}
 
 constexpr bool isParameterOrIntermediate(std::uint8_t b) {
   return b >= 0x20 && b <= 0x3F;
@@ -158,17 +177,36 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<KeyCode>& keys) {
     case State::kUtf8:
       feedUtf8(byte, keys);
       return;
+    case State::kStatus:
+      feedStatus(byte, keys);
+      return;
+    case State::kStatusEnd:
+      feedStatusEnd(byte, keys);
+      return;
   }
 }
 
 void KeyDecoder::timeout(std::vector<KeyCode>& keys) {
-  // Only a bare ESC is a key by itself; a sequence cut short is swallowed.
+  if (!waiting()) return;
+  // Only a bare ESC is a key by itself, and ESC P with no reply's head;
+  // a sequence cut short is swallowed.
   if (state_ == State::kEscape) keys.push_back(keys::kEsc);
+  if (state_ == State::kStatus) {
+    replayAsKeys(keys);
+    return;
+  }
   state_ = State::kGround;
 }
 
 bool KeyDecoder::waiting() const {
+  if (state_ == State::kStatus || state_ == State::kStatusEnd) {
+    return status_.size() < kStatusHeadBytes;
+  }
   return state_ != State::kGround;
+}
+
+std::vector<TerminalReply> KeyDecoder::takeReplies() {
+  return std::exchange(replies_, {});
 }
 
 void KeyDecoder::feedGround(std::uint8_t byte, std::vector<KeyCode>& keys) {
@@ -202,6 +240,11 @@ void KeyDecoder::feedEscape(std::uint8_t byte, std::vector<KeyCode>& keys) {
       return;
     case kSs3Introducer:
       startSequence(State::kSs3);
+      return;
+    case kStatusIntroducer:
+      state_ = State::kStatus;
+      status_.clear();
+      statusOverflowed_ = false;
       return;
     case kEscape:
       // The first ESC was the Esc key; the second may begin a sequence.
@@ -245,6 +288,12 @@ void KeyDecoder::feedSequence(std::uint8_t byte, std::vector<KeyCode>& keys) {
 void KeyDecoder::finishSequence(std::uint8_t final, std::vector<KeyCode>& keys) {
   const bool ss3 = state_ == State::kSs3;
   state_ = State::kGround;
+  // Its parameters can be long; only their marker says what it is.
+  if (!ss3 && final == kDeviceAttributesFinal && parameterLength_ > 0 &&
+      parameters_[0] == static_cast<char>(kPrivateMarker)) {
+    replies_.push_back({TerminalReply::Kind::kDeviceAttributes, {}});
+    return;
+  }
   if (parametersOverflowed_) return;
   const auto parameters = parseParameters({parameters_.data(), parameterLength_});
   if (!parameters) return;
@@ -263,6 +312,47 @@ void KeyDecoder::feedCsiBracket(std::uint8_t byte, std::vector<KeyCode>& keys) {
     return;
   }
   abandon(byte, keys);
+}
+
+void KeyDecoder::feedStatus(std::uint8_t byte, std::vector<KeyCode>& keys) {
+  if (status_.size() < kStatusHeadBytes && !fitsStatusHead(status_.size(), byte)) {
+    replayAsKeys(keys);
+    feed(byte, keys);
+    return;
+  }
+  if (byte == kEscape) {
+    state_ = State::kStatusEnd;
+    return;
+  }
+  if (byte < 0x20 || byte >= kDelete) {
+    abandon(byte, keys);  // no status string holds it: a key cut the string short
+    return;
+  }
+  if (status_.size() < kMaxStatusBytes) {
+    status_ += static_cast<char>(byte);
+  } else {
+    statusOverflowed_ = true;
+  }
+}
+
+void KeyDecoder::feedStatusEnd(std::uint8_t byte, std::vector<KeyCode>& keys) {
+  if (byte != kStringTerminator) {
+    // The ESC began something new; the string before it is dropped.
+    state_ = State::kEscape;
+    feedEscape(byte, keys);
+    return;
+  }
+  state_ = State::kGround;
+  if (status_.size() >= kStatusHeadBytes && !statusOverflowed_) {
+    replies_.push_back({TerminalReply::Kind::kStatusString, status_});
+  }
+}
+
+void KeyDecoder::replayAsKeys(std::vector<KeyCode>& keys) {
+  state_ = State::kGround;
+  keys.push_back(kStatusIntroducer);
+  const std::string held = std::exchange(status_, {});
+  for (char c : held) feedGround(static_cast<std::uint8_t>(c), keys);
 }
 
 void KeyDecoder::abandon(std::uint8_t byte, std::vector<KeyCode>& keys) {

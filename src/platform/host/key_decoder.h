@@ -11,15 +11,31 @@
 // characters decode to their CP437 code; characters CP437 lacks, NUL,
 // malformed UTF-8 and unknown or malformed sequences are swallowed whole.
 // Both CR and LF are Enter; DEL is Backspace; Ctrl-C is KeyCode 3.
+//
+// Answers a terminal sends to queries are no keys: a status string
+// (ESC P 0|1 +|$ r ... ST, the answer to XTGETTCAP and DECRQSS) and the
+// primary device attributes (CSI ? ... c) are kept as replies instead, at
+// whatever moment they arrive. ESC P with anything else, or alone until the
+// timeout, is Alt with P.
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/key_code.h"
 
 namespace halfblock {
+
+// An answer of the terminal's, found among the keys.
+struct TerminalReply {
+  enum class Kind : std::uint8_t { kStatusString, kDeviceAttributes };
+  Kind kind = Kind::kStatusString;
+  // A status string's text between ESC P and ST, "1$r0;48:2::1:2:3m" say.
+  std::string text;
+  friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
+};
 
 class KeyDecoder {
  public:
@@ -29,12 +45,17 @@ class KeyDecoder {
   void feed(std::uint8_t byte, std::vector<KeyCode>& keys);
   // No byte has come for kEscTimeout: resolve what is held back.
   void timeout(std::vector<KeyCode>& keys);
-  // Whether bytes are held back waiting for the rest of a sequence.
+  // Whether bytes are held back that the timeout would resolve. A status
+  // string has no timeout: it lasts until its ST, however late that comes.
   bool waiting() const;
+  // The replies completed since the last call.
+  std::vector<TerminalReply> takeReplies();
 
  private:
   // Longer parameter runs than any key sends mark the sequence as unknown.
   static constexpr std::size_t kMaxParameterBytes = 16;
+  // Longer status strings than any answer we ask for are dropped.
+  static constexpr std::size_t kMaxStatusBytes = 64;
 
   enum class State : std::uint8_t {
     kGround,
@@ -43,6 +64,8 @@ class KeyDecoder {
     kCsiBracket,  // after ESC [ [ (Linux console F1-F5)
     kSs3,         // after ESC O
     kUtf8,        // inside a multi-byte character
+    kStatus,      // after ESC P: a status string, or Alt with P
+    kStatusEnd,   // ESC inside a status string: ST when a backslash follows
   };
 
   void feedGround(std::uint8_t byte, std::vector<KeyCode>& keys);
@@ -50,6 +73,10 @@ class KeyDecoder {
   void feedSequence(std::uint8_t byte, std::vector<KeyCode>& keys);
   void feedCsiBracket(std::uint8_t byte, std::vector<KeyCode>& keys);
   void feedUtf8(std::uint8_t byte, std::vector<KeyCode>& keys);
+  void feedStatus(std::uint8_t byte, std::vector<KeyCode>& keys);
+  void feedStatusEnd(std::uint8_t byte, std::vector<KeyCode>& keys);
+  // ESC P and what followed were keys after all: Alt with P, then the bytes.
+  void replayAsKeys(std::vector<KeyCode>& keys);
   void startUtf8(std::uint8_t lead);
   void startSequence(State state);
   void finishSequence(std::uint8_t final, std::vector<KeyCode>& keys);
@@ -63,6 +90,9 @@ class KeyDecoder {
   char32_t codePoint_ = 0;
   char32_t smallestCodePoint_ = 0;  // below it the encoding was overlong
   int continuationBytesLeft_ = 0;
+  std::string status_;
+  bool statusOverflowed_ = false;
+  std::vector<TerminalReply> replies_;
 };
 
 }  // namespace halfblock

@@ -1,7 +1,9 @@
 #include "platform/host/terminal_colour.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 namespace halfblock {
 
@@ -72,13 +74,77 @@ bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// Terminals that all have at least xterm's 256 colours, whatever TERM says of them.
+constexpr std::array<std::string_view, 3> kFamilyNames = {"xterm", "alacritty", "wezterm"};
+constexpr std::array<std::string_view, 8> kFamilyPrefixes = {
+    "xterm-", "screen", "tmux", "rxvt-unicode", "vte", "konsole", "foot", "kitty"};
+// Entries of the family made for fewer colours.
+constexpr std::array<std::string_view, 3> kFewColourSuffixes = {"-16color", "-8color", "-mono"};
+
+bool inXtermFamily(std::string_view term) {
+  return std::find(kFamilyNames.begin(), kFamilyNames.end(), term) != kFamilyNames.end() ||
+         std::any_of(kFamilyPrefixes.begin(), kFamilyPrefixes.end(),
+                     [term](std::string_view prefix) { return term.starts_with(prefix); });
+}
+
+bool namesFewColours(std::string_view term) {
+  return std::any_of(kFewColourSuffixes.begin(), kFewColourSuffixes.end(),
+                     [term](std::string_view suffix) { return term.ends_with(suffix); });
+}
+
+// XTGETTCAP's "found" answer, and the capabilities' names in hex.
+constexpr std::string_view kCapabilityFound = "1+r";
+constexpr std::string_view kRgbCapability = "524742";
+constexpr std::string_view kTcCapability = "5463";
+// DECRQSS's "valid" answer for the pen.
+constexpr std::string_view kPenFound = "1$r";
+
+// The probe's background as a pen's SGR fields, in the ';' form and in the
+// ':' form with its empty colour space.
+constexpr std::array<std::string_view, 5> kProbeFields = {"48", "2", "1", "2", "3"};
+constexpr std::array<std::string_view, 6> kProbeFieldsWithSpace = {"48", "2", "", "1", "2", "3"};
+
+// Whether the pen's SGR parameters hold the probe's background colour.
+bool holdsProbeColour(std::string_view pen) {
+  std::vector<std::string_view> fields;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = pen.find_first_of(";:", at);
+    fields.push_back(pen.substr(at, end - at));
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  const auto holds = [&fields](const auto& probe) {
+    return std::search(fields.begin(), fields.end(), probe.begin(), probe.end()) != fields.end();
+  };
+  return holds(kProbeFields) || holds(kProbeFieldsWithSpace);
+}
+
 }  // namespace
 
 ColourMode detectColourMode(std::string_view colorterm, std::string_view term) {
   if (colorterm == "truecolor" || colorterm == "24bit") return ColourMode::kTrueColour;
   if (term.ends_with("-direct")) return ColourMode::kTrueColour;
   if (contains(term, "256color")) return ColourMode::kXterm256;
+  if (inXtermFamily(term) && !namesFewColours(term)) return ColourMode::kXterm256;
   return ColourMode::kAnsi16;
+}
+
+bool shouldAskForTrueColour(ColourMode announced, std::string_view term) {
+  if (announced == ColourMode::kTrueColour) return false;
+  return !(term == "linux" || term.starts_with("linux-") || term == "dumb");
+}
+
+bool answersTrueColour(std::string_view statusString) {
+  if (statusString.starts_with(kCapabilityFound)) {
+    const std::string_view name = statusString.substr(kCapabilityFound.size());
+    const std::string_view hexName = name.substr(0, name.find('='));
+    return hexName == kRgbCapability || hexName == kTcCapability;
+  }
+  if (statusString.starts_with(kPenFound) && statusString.ends_with('m')) {
+    const std::string_view pen = statusString.substr(kPenFound.size());
+    return holdsProbeColour(pen.substr(0, pen.size() - 1));
+  }
+  return false;
 }
 
 int nearestXterm256(Rgb c) {

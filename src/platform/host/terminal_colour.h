@@ -16,9 +16,34 @@ enum class ColourMode : std::uint8_t { kTrueColour, kXterm256, kAnsi16 };
 
 // Decided from the environment alone, so no terminfo library is needed:
 // COLORTERM "truecolor" or "24bit", or a TERM of a "-direct" terminfo
-// entry, means truecolour; a TERM naming "256color" means xterm's 256; all
-// else gets 16. Empty views stand for unset variables.
+// entry, means truecolour; a TERM naming "256color", or one of the xterm
+// family (xterm, xterm-*, screen*, tmux*, rxvt-unicode*, vte*, konsole*,
+// alacritty, foot*, kitty*, wezterm), which all have at least xterm's 256,
+// means xterm's 256; all else (linux, vt100, ansi, dumb, names we do not
+// know, and the family's own -16color, -8color and -mono entries) gets 16.
+// Empty views stand for unset variables.
 ColourMode detectColourMode(std::string_view colorterm, std::string_view term);
+
+// Whether to ask the terminal if it takes 24-bit colour: not when the
+// environment already says so, and not on the Linux console, whose ESC P
+// sets its palette, nor on a dumb terminal.
+bool shouldAskForTrueColour(ColourMode announced, std::string_view term);
+
+// Asks whether the terminal takes 24-bit colour, two ways: XTGETTCAP for
+// the RGB and Tc capabilities, and DECRQSS for the pen after setting a
+// direct background colour in its most widely read form (then the pen is
+// reset). It ends with a request
+// for the primary device attributes, which nearly every terminal answers,
+// and answers in order: once that answer is in, no other is coming.
+inline constexpr std::string_view kTrueColourQuery =
+    "\x1bP+q524742\x1b\\"                    // XTGETTCAP RGB
+    "\x1bP+q5463\x1b\\"                      // XTGETTCAP Tc
+    "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"  // DECRQSS of the pen, the probe set
+    "\x1b[c";
+// Whether a status string (its text between ESC P and ST) answers the query
+// with yes: the RGB or Tc capability is there, or the pen came back with the
+// direct colour that was set.
+bool answersTrueColour(std::string_view statusString);
 
 // The nearest of xterm's fixed colours 16-255 (the 6x6x6 cube and the grey
 // ramp), by squared distance.

@@ -296,8 +296,10 @@ void TerminalGuard::enter() {
   writeAll(installed_->output, installed_->linuxConsole ? kTakeOverLinux : kTakeOver);
 }
 
-void TerminalGuard::restore(std::string_view report) {
+void TerminalGuard::restore(std::string_view report, std::string_view cutRest) {
   const timespec deadline = giveBackDeadline();
+  if (signalShared.owned)
+    writeWithin(signalShared.output, cutRest.data(), cutRest.size(), deadline);
   const bool given = giveBackTerminal(deadline);
   // After the give-back, never inside a frame; a terminal that did not take
   // the give-back in time would not take the report either.

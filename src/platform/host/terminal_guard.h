@@ -51,8 +51,10 @@ class TerminalGuard {
   // (Re)applies raw mode, the alternate screen and autowrap off.
   void enter();
   // Gives the terminal back as it was found, then writes the report (which
-  // brings its own line end) on it. enter() takes it again.
-  void restore(std::string_view report);
+  // brings its own line end) on it. enter() takes it again. `cutRest` is
+  // the rest of a character whose first bytes went out last: it goes first,
+  // so the terminal never shows a broken character.
+  void restore(std::string_view report, std::string_view cutRest = {});
   // Ctrl-Z: stops the process group as the terminal's own Ctrl-Z would,
   // after giving the terminal back. Nothing happens when SIGTSTP was ignored
   // at start.

@@ -19,6 +19,12 @@ constexpr int kOutput = STDOUT_FILENO;
 constexpr std::size_t kReadBytes = 256;
 constexpr std::string_view kBell = "\a";
 constexpr KeyCode kCtrlZ = 26;
+// A UTF-8 character has at most three bytes after its first.
+constexpr std::size_t kMaxCutBytes = 3;
+
+bool isContinuationByte(char c) {
+  return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80;
+}
 
 std::string_view environment(const char* name) {
   const char* value = std::getenv(name);
@@ -58,27 +64,61 @@ ColourMode announcedColourMode() {
   return detectColourMode(environment("COLORTERM"), environment("TERM"));
 }
 
-TerminalHost::TerminalHost(const Vga& vga) : TerminalHost(vga, announcedColourMode()) {}
-
-TerminalHost::TerminalHost(const Vga& vga, ColourMode colours)
+TerminalHost::TerminalHost(const Vga& vga, std::optional<ColourMode> colours)
     : vga_(vga),
       guard_(kInput, kOutput, isLinuxConsole(environment("TERM"))),
-      renderer_(colours),
+      renderer_(ColourMode::kAnsi16),
       start_(std::chrono::steady_clock::now()),
       lastInput_(start_) {
   querySize();
+  colours_ = colours ? *colours : askForTrueColour(announcedColourMode());
+  renderer_ = TerminalRenderer(colours_);
+}
+
+ColourMode TerminalHost::askForTrueColour(ColourMode announced) {
+  if (!shouldAskForTrueColour(announced, environment("TERM"))) return announced;
+  send(kTrueColourQuery);
+  const Instant deadline = std::chrono::steady_clock::now() + kColourQueryWait;
+  while (!attributesAnswered_ && std::chrono::steady_clock::now() < deadline) waitOnce(deadline);
+  return trueColourAnswered_ ? ColourMode::kTrueColour : announced;
+}
+
+void TerminalHost::giveBack(std::string_view report) {
+  // Output cut inside a character: its last bytes are kept, and complete it.
+  std::size_t cut = 0;
+  while (cut < kept_.size() && cut < kMaxCutBytes && isContinuationByte(kept_[cut])) ++cut;
+  guard_.restore(report, std::string_view(kept_).substr(0, cut));
+  kept_.clear();
 }
 
 std::chrono::nanoseconds TerminalHost::now() {
-  return std::chrono::steady_clock::now() - start_;
+  const Instant t = std::chrono::steady_clock::now();
+  return t - start_ - hiddenUntil(t);
+}
+
+TerminalHost::Instant::duration TerminalHost::hiddenUntil(Instant t) const {
+  return noticeSince_ ? hidden_ + (t - *noticeSince_) : hidden_;
 }
 
 void TerminalHost::sleepUntil(std::chrono::nanoseconds when) {
-  waitUntil(start_ + std::chrono::duration_cast<Instant::duration>(when));
+  for (;;) {
+    present();
+    if (breakPending_ || inputClosed_) return;
+    const std::chrono::nanoseconds left = when - now();
+    if (left <= std::chrono::nanoseconds::zero()) return;
+    // While the notice is up the clock stands still: only the terminal
+    // growing (or a key, or Ctrl-C) can move things on.
+    std::optional<Instant> deadline;
+    if (!noticeSince_) {
+      deadline =
+          std::chrono::steady_clock::now() + std::chrono::duration_cast<Instant::duration>(left);
+    }
+    waitOnce(deadline);
+  }
 }
 
 void TerminalHost::pause(std::chrono::milliseconds duration) {
-  waitUntil(std::chrono::steady_clock::now() + duration);
+  sleepUntil(now() + duration);
 }
 
 std::optional<KeyCode> TerminalHost::readKey() {
@@ -155,14 +195,6 @@ bool TerminalHost::flushKept() {
   return kept_.empty();
 }
 
-void TerminalHost::waitUntil(Instant deadline) {
-  for (;;) {
-    present();
-    if (std::chrono::steady_clock::now() >= deadline) return;
-    waitOnce(deadline);
-  }
-}
-
 void TerminalHost::waitOnce(std::optional<Instant> deadline) {
   const Instant now = std::chrono::steady_clock::now();
   std::optional<Instant> wake = deadline;
@@ -197,6 +229,16 @@ void TerminalHost::takeInput() {
   decoded_.clear();
   for (ssize_t i = 0; i < n; ++i) decoder_.feed(static_cast<std::uint8_t>(buffer[i]), decoded_);
   for (KeyCode key : decoded_) takeKey(key);
+  takeReplies();
+}
+
+void TerminalHost::takeReplies() {
+  for (const TerminalReply& reply : decoder_.takeReplies()) {
+    if (reply.kind == TerminalReply::Kind::kDeviceAttributes) attributesAnswered_ = true;
+    if (reply.kind == TerminalReply::Kind::kStatusString && answersTrueColour(reply.text)) {
+      trueColourAnswered_ = true;
+    }
+  }
 }
 
 void TerminalHost::resolveEscTimeout() {
@@ -234,6 +276,12 @@ void TerminalHost::takeNotices() {
 
 void TerminalHost::querySize() {
   size_ = sizeOf(kOutput);
+  const Instant t = std::chrono::steady_clock::now();
+  if (!screenFits(size_) && !noticeSince_) noticeSince_ = t;
+  if (screenFits(size_) && noticeSince_) {
+    hidden_ = hiddenUntil(t);
+    noticeSince_.reset();
+  }
 }
 
 }  // namespace halfblock

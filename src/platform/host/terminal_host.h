@@ -20,8 +20,15 @@
 // While the terminal is too small for the screen, keys are kept unread
 // until it has grown; Ctrl-C still leaves.
 //
-// Colours: see detectColourMode. The tone and the bell are the terminal's
-// bell; a tone has no length to stop.
+// Time: the clock stands still while the notice is up, so nothing paced by
+// it (a fade, a playback, a pause) goes on unseen. A sleep or pause ends
+// early once Ctrl-Break is pending, so the program gets to where it looks.
+//
+// Colours: see detectColourMode; unless told which to use, and unless the
+// environment already says 24-bit, the terminal is asked whether it takes
+// 24-bit colour (kTrueColourQuery), waiting at most kColourQueryWait for the
+// answer, which never reaches the screen or the keys. The tone and the bell
+// are the terminal's bell; a tone has no length to stop.
 //
 // Construct it in main() around everything that draws; its destructor
 // gives the terminal back. A ProgramExit is caught while the host lives, and
@@ -60,11 +67,13 @@ ColourMode announcedColourMode();
 
 class TerminalHost final : public Host {
  public:
+  // How long the terminal has to answer whether it takes 24-bit colour.
+  static constexpr std::chrono::milliseconds kColourQueryWait{100};
+
   // Takes over the terminal. Throws std::runtime_error when standard input
-  // or output is not a terminal. Colours as the environment says, or as
-  // asked.
-  explicit TerminalHost(const Vga& vga);
-  TerminalHost(const Vga& vga, ColourMode colours);
+  // or output is not a terminal. Colours as asked, or else as the
+  // environment and the terminal say.
+  explicit TerminalHost(const Vga& vga, std::optional<ColourMode> colours = std::nullopt);
 
   std::chrono::nanoseconds now() override;
   void sleepUntil(std::chrono::nanoseconds when) override;
@@ -79,8 +88,14 @@ class TerminalHost final : public Host {
   void bell() override;
 
   // Gives the terminal back at once and writes the report of an early end
-  // after it.
-  void giveBack(std::string_view report) { guard_.restore(report); }
+  // (or whatever is to stay on the terminal) after it, within the
+  // give-back's deadline.
+  void giveBack(std::string_view report);
+  ~TerminalHost() override { giveBack({}); }
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+  // The colours frames are drawn in.
+  ColourMode colourMode() const { return colours_; }
 
  private:
   using Instant = std::chrono::steady_clock::time_point;
@@ -95,12 +110,15 @@ class TerminalHost final : public Host {
   void send(std::string_view bytes);
   // Sends what the terminal takes of the kept output; true once none is left.
   bool flushKept();
-  // Shows the screen and takes input until the deadline.
-  void waitUntil(Instant deadline);
+  // Asks the terminal whether it takes 24-bit colour.
+  ColourMode askForTrueColour(ColourMode announced);
+  // The time the notice has been up in all, until `t`.
+  Instant::duration hiddenUntil(Instant t) const;
   // Waits once for input, a notice, the Esc timeout or the deadline.
   void waitOnce(std::optional<Instant> deadline);
   void takeInput();
   void takeKey(KeyCode key);
+  void takeReplies();
   void takeNotices();
   void resolveEscTimeout();
   void querySize();
@@ -118,6 +136,11 @@ class TerminalHost final : public Host {
   bool inputClosed_ = false;
   Instant start_;
   Instant lastInput_;
+  Instant::duration hidden_{};          // how long the notice was up before noticeSince_
+  std::optional<Instant> noticeSince_;  // the notice is up, since then
+  ColourMode colours_ = ColourMode::kAnsi16;
+  bool attributesAnswered_ = false;  // the query's last answer is in
+  bool trueColourAnswered_ = false;
 };
 
 }  // namespace halfblock

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "core/cp437.h"
 
@@ -30,6 +31,11 @@ constexpr std::uint32_t kAnyColour = 0xFFFFFFFE;
 
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kNoBreakSpace = 0xFF;  // drawn as a blank too
+constexpr std::uint8_t kFullBlock = 0xDB;
+constexpr std::uint8_t kLowerHalfBlock = 0xDC;
+constexpr std::uint8_t kLeftHalfBlock = 0xDD;
+constexpr std::uint8_t kRightHalfBlock = 0xDE;
+constexpr std::uint8_t kUpperHalfBlock = 0xDF;
 
 void appendNumber(std::string& out, int n) {
   char digits[12];
@@ -41,13 +47,88 @@ constexpr int indexOf(int column, int row) {
   return (row - 1) * kScreenColumns + (column - 1);
 }
 
+// The notice's sizes never break across lines: their blanks are held as
+// this byte while the words are folded.
+constexpr char kUnbreakableBlank = '\x01';
+constexpr std::string_view kSpacedSign = "\x01\u00d7\x01";
+constexpr std::string_view kTimesSign = "\u00d7";
+
+std::string sizeText(int columns, int rows, std::string_view sign) {
+  return std::to_string(columns) + std::string(sign) + std::to_string(rows);
+}
+
+std::string unbreakable(std::string text) {
+  std::replace(text.begin(), text.end(), kUnbreakableBlank, ' ');
+  return text;
+}
+
+// Characters, not bytes: a UTF-8 sequence counts once.
+int columnsOf(std::string_view text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The text cut to a number of columns, no UTF-8 sequence split.
+std::string cutToColumns(const std::string& text, int columns) {
+  std::string cut;
+  int room = columns;
+  for (char c : text) {
+    const bool startsCharacter = (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+    if (startsCharacter && room-- == 0) break;
+    cut += c;
+  }
+  return cut;
+}
+
+// Folds a paragraph's words into lines of at most `width` columns, added to
+// lines; false when a word is wider than that (it then stands alone).
+bool foldWords(std::string_view paragraph, int width, std::vector<std::string>& lines) {
+  bool fits = true;
+  std::string line;
+  for (std::size_t at = 0; at <= paragraph.size();) {
+    const std::size_t end = std::min(paragraph.find(' ', at), paragraph.size());
+    const std::string_view word = paragraph.substr(at, end - at);
+    at = end + 1;
+    fits &= columnsOf(word) <= width;
+    if (!line.empty() && columnsOf(line) + 1 + columnsOf(word) > width) {
+      lines.push_back(std::exchange(line, {}));
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  lines.push_back(line);
+  return fits;
+}
+
 }  // namespace
 
-std::array<std::string, 3> smallTerminalLines(TerminalSize size) {
-  return {
-      std::string(kSmallTerminalNotice),
-      "It is " + std::to_string(size.columns) + " \u00d7 " + std::to_string(size.rows) + " now.",
-      std::string(kSmallTerminalLeave)};
+std::vector<std::string> smallTerminalLines(TerminalSize size) {
+  const std::string has = sizeText(size.columns, size.rows, kSpacedSign);
+  const std::string needs = sizeText(kScreenColumns, kScreenRows, kSpacedSign);
+  const std::string hasTight = sizeText(size.columns, size.rows, kTimesSign);
+  const std::string needsTight = sizeText(kScreenColumns, kScreenRows, kTimesSign);
+  // The longest form whose words all fit the width and whose lines fit the
+  // height; the last form, cut to fit, when none does.
+  const std::vector<std::vector<std::string>> forms = {
+      {"Please enlarge the terminal to at least " + needs + ".", "It is " + has + " now.",
+       std::string(kSmallTerminalLeave)},
+      {"Please enlarge the terminal to at least " + needs + ". It is " + has + " now. " +
+       std::string(kSmallTerminalLeave)},
+      {"Needs " + needs + ", is " + has + ". " + std::string(kSmallTerminalLeave)},
+      {"Needs " + needsTight + ", is " + hasTight + "."},
+      {needsTight + " " + hasTight},
+  };
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& form : forms) {
+    lines.clear();
+    bool fits = true;
+    for (const std::string& paragraph : form) fits &= foldWords(paragraph, size.columns, lines);
+    if (fits && static_cast<int>(lines.size()) <= size.rows) break;
+  }
+  if (static_cast<int>(lines.size()) > size.rows) lines.resize(static_cast<std::size_t>(size.rows));
+  for (std::string& line : lines) line = cutToColumns(unbreakable(line), size.columns);
+  return lines;
 }
 
 void TerminalRenderer::render(const Vga& vga, TerminalSize size, std::string& out) {
@@ -82,7 +163,8 @@ TerminalRenderer::Frame TerminalRenderer::frameOf(const Vga& vga) const {
     cell.foreground = codes[shown.foreground];
     cell.background = codes[shown.background];
     cell.blink = shown.blink;
-    if (character == kBlank || character == kNoBreakSpace) {
+    drawSolidAsBlank(cell);
+    if (cell.character == kBlank || cell.character == kNoBreakSpace) {
       cell.foreground = kAnyColour;
       cell.blink = false;
     }
@@ -90,22 +172,30 @@ TerminalRenderer::Frame TerminalRenderer::frameOf(const Vga& vga) const {
   return frame;
 }
 
+// A cell of one colour all over is drawn as a blank on that colour: block
+// glyphs leave thin seams between rows in many fonts, backgrounds never do.
+void TerminalRenderer::drawSolidAsBlank(DrawnCell& cell) {
+  if (cell.character == kFullBlock && !cell.blink) {
+    cell.character = kBlank;
+    cell.background = cell.foreground;
+    return;
+  }
+  const bool halfBlock = cell.character == kFullBlock || cell.character == kLowerHalfBlock ||
+                         cell.character == kUpperHalfBlock || cell.character == kLeftHalfBlock ||
+                         cell.character == kRightHalfBlock;
+  if (halfBlock && cell.foreground == cell.background) cell.character = kBlank;
+}
+
 void TerminalRenderer::renderNotice(TerminalSize size, std::string& body) {
   if (shown_ == Shown::kNotice && shownSize_ == size) return;
   body += kResetPen;
   body += kEraseScreen;
-  const auto lines = smallTerminalLines(size);
-  for (int row = 1; row <= std::min(size.rows, static_cast<int>(lines.size())); ++row) {
+  const std::vector<std::string> lines = smallTerminalLines(size);
+  for (int row = 1; row <= static_cast<int>(lines.size()); ++row) {
     body += "\x1b[";
     appendNumber(body, row);
     body += 'H';
-    // Cut to the width by characters, so no UTF-8 sequence is split.
-    int room = size.columns;
-    for (char c : lines[row - 1]) {
-      const bool startsCharacter = (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
-      if (startsCharacter && room-- == 0) break;
-      body += c;
-    }
+    body += lines[row - 1];
   }
   body += kHideCursor;
   shown_ = Shown::kNotice;

@@ -8,15 +8,17 @@
 //   sent as the ColourMode allows. Attribute bit 7 is SGR 5 blink with the
 //   background from bits 4-6 while the Vga's blink bit is set, and a bright
 //   background otherwise. A blank's foreground cannot be seen, so it is not
-//   drawn for.
+//   drawn for. A full block (not blinking), and a half block whose two
+//   colours are one, is drawn as a blank on its colour: the picture is the
+//   same, and no font's line height leaves seams between its rows.
 // - A frame holds only what changed since the frame before, inside one
 //   synchronized update (DEC mode 2026); an unchanged frame is no bytes.
 //   A palette change repaints the cells whose colours it changed. A screen
 //   moved up or down a row goes out as a terminal scroll of our 25 rows plus
 //   the one new row.
 // - The screen sits at the terminal's top left with black around it. A
-//   terminal smaller than 80x25 shows a one-line notice instead until it
-//   grows, saying the size it needs and has and that Ctrl-C leaves.
+//   terminal smaller than 80x25 shows a notice instead until it grows,
+//   saying the size it needs and has and that Ctrl-C leaves.
 // - Autowrap is expected off, so the bottom-right cell never scrolls.
 
 #include <array>
@@ -24,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/cell.h"
 #include "platform/host/terminal_colour.h"
@@ -37,8 +40,6 @@ struct TerminalSize {
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-inline constexpr std::string_view kSmallTerminalNotice =
-    "Please enlarge the terminal to at least 80 \u00d7 25.";
 inline constexpr std::string_view kSmallTerminalLeave = "Ctrl-C leaves.";
 
 // Whether the 80x25 screen fits on a terminal of this size.
@@ -47,8 +48,10 @@ constexpr bool screenFits(TerminalSize size) {
 }
 
 // The notice's lines for a terminal of this size, top row first: what is
-// needed, the size it has now, and the way out.
-std::array<std::string, 3> smallTerminalLines(TerminalSize size);
+// needed, the size it has now, and the way out, its words folded to the
+// width. Where that does not fit, shorter forms follow, down to the two
+// sizes alone ("80×25 30×2").
+std::vector<std::string> smallTerminalLines(TerminalSize size);
 
 class TerminalRenderer {
  public:
@@ -79,6 +82,7 @@ class TerminalRenderer {
   enum class Scroll : std::uint8_t { kNone, kUp, kDown };
 
   Frame frameOf(const Vga& vga) const;
+  static void drawSolidAsBlank(DrawnCell& cell);
   void renderNotice(TerminalSize size, std::string& body);
   void renderScreen(const Vga& vga, TerminalSize size, std::string& body);
   void startOver(TerminalSize size, std::string& body);
