@@ -3,8 +3,12 @@
 # `make install` puts both programs and their manual pages under PREFIX.
 
 # What building the programs needs, and what the tests and benchmarks add.
-RUN_PACKAGES := cmake ninja-build g++
-TEST_PACKAGES := $(RUN_PACKAGES) pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# libarchive is linked statically, so the static libraries of the formats it
+# reads come with it; its writer, which the tests use, brings libxml2.
+ARCHIVE_PACKAGES := libarchive-dev nettle-dev libacl1-dev liblzma-dev libzstd-dev liblz4-dev \
+                    libbz2-dev zlib1g-dev
+RUN_PACKAGES := cmake ninja-build g++ pkg-config $(ARCHIVE_PACKAGES)
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libxml2-dev
 # Warnings are errors wherever CI runs us.
 export HALFBLOCK_WERROR := $(if $(CI),ON,OFF)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

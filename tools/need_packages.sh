@@ -19,6 +19,15 @@ present() {
     libgmock-dev) pkg-config --exists gmock 2>/dev/null ;;
     libbenchmark-dev) pkg-config --exists benchmark 2>/dev/null ;;
     libvterm-dev) pkg-config --exists vterm 2>/dev/null ;;
+    libarchive-dev) pkg-config --exists libarchive 2>/dev/null ;;
+    libxml2-dev) pkg-config --exists libxml-2.0 2>/dev/null ;;
+    nettle-dev) pkg-config --exists nettle 2>/dev/null ;;
+    libacl1-dev) pkg-config --exists libacl 2>/dev/null ;;
+    liblzma-dev) pkg-config --exists liblzma 2>/dev/null ;;
+    libzstd-dev) pkg-config --exists libzstd 2>/dev/null ;;
+    liblz4-dev) pkg-config --exists liblz4 2>/dev/null ;;
+    libbz2-dev) pkg-config --exists bzip2 2>/dev/null ;;
+    zlib1g-dev) pkg-config --exists zlib 2>/dev/null ;;
     *) command -v "$1" >/dev/null 2>&1 ;;
   esac
 }

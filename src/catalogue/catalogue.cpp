@@ -1,6 +1,7 @@
-// Building the catalogue: emptying it, scanning the current directory and
-// the drives, and putting files and directories into name order; and
-// reading a file's SAUCE record when it is first asked for.
+// Building the catalogue: emptying it, scanning the current directory (or
+// taking a folder of an archive) and the drives, and putting files and
+// directories into name order; and reading a file's SAUCE record when it is
+// first asked for.
 //
 // Of the SAUCE record (formats/sauce.h) the catalogue keeps the title,
 // author and group, as far as a record cut short holds them.
@@ -13,10 +14,15 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/sauce.h"
 #include "platform/disk/disk.h"
+#include "sources/archive/archive_name.h"
+#include "sources/archive/archive_tree.h"
+#include "sources/archive/open_archive.h"
 
 namespace halfblock {
 namespace {
@@ -24,6 +30,7 @@ namespace {
 constexpr std::string_view kSearchPattern = "*.*";
 constexpr char kFirstDriveLetter = 'A';
 constexpr std::string_view kParentName = "..";
+constexpr std::string_view kSelfName = ".";
 
 // The drives that selecting makes current.
 struct AvailableDrives {
@@ -159,7 +166,97 @@ void readFileMetadata(Disk& disk, FileEntry& entry) {
   takeField(found->record.group, entry.group);
 }
 
+// A file or folder directly inside an archive's folder, by its stored name.
+struct ArchiveMember {
+  std::string_view name;
+  bool isFolder;
+  std::uint32_t number;  // entry number of a file, folder number of a folder
+};
+
+std::vector<ArchiveMember> membersOf(const ArchiveTree& tree, std::size_t folder) {
+  std::vector<ArchiveMember> members;
+  for (const ArchiveFile& file : tree.folder(folder).files)
+    members.push_back({file.name, false, static_cast<std::uint32_t>(file.entry)});
+  for (const std::size_t child : tree.folder(folder).folders)
+    members.push_back({tree.folder(child).name, true, static_cast<std::uint32_t>(child)});
+  // The 8.3 names are given in byte order of the real names, as for a directory.
+  std::stable_sort(members.begin(), members.end(),
+                   [](const ArchiveMember& a, const ArchiveMember& b) { return a.name < b.name; });
+  return members;
+}
+
+void addArchiveMembers(Catalogue& catalogue, const std::vector<ArchiveMember>& members) {
+  std::vector<std::string_view> names;
+  for (const ArchiveMember& member : members) names.push_back(member.name);
+  const std::vector<ShortName> shortNames = makeShortNames(names);
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    // The border shows a real name's UTF-8 as CP437 glyphs; a DOS packer's
+    // CP437 name is given as the glyphs it stands for.
+    const LongNameSlot longName = catalogue.keepLongName(nameAsGlyphText(members[i].name));
+    if (members[i].isFolder) {
+      catalogue.dirTable.push_back(
+          DirEntry{shortNames[i], longName, file_attribute::kDirectory, members[i].number});
+      ++catalogue.dirCount;
+    } else {
+      FileEntry entry = fileEntryNamed(shortNames[i], longName, file_attribute::kArchive);
+      entry.archiveEntry = members[i].number;
+      catalogue.fileTable.push_back(entry);
+    }
+    ++catalogue.entryCount;
+  }
+}
+
+// "." rebuilds the folder's list and ".." leads out of it, as in a directory.
+void addDotEntries(Catalogue& catalogue) {
+  for (const std::string_view dots : {kSelfName, kParentName}) {
+    ShortName name;
+    name.append(dots);
+    catalogue.dirTable.push_back(
+        DirEntry{name, catalogue.keepLongName(dots), file_attribute::kDirectory, kNotInArchive});
+    ++catalogue.dirCount;
+    ++catalogue.entryCount;
+  }
+}
+
+// A copy of the unpacked bytes' part that a read at a place asks for.
+std::int32_t readUnpacked(const std::vector<std::uint8_t>& bytes, std::int64_t offset,
+                          std::span<std::uint8_t> into) {
+  if (offset < 0 || static_cast<std::size_t>(offset) >= bytes.size()) return 0;
+  const std::size_t count = std::min(into.size(), bytes.size() - static_cast<std::size_t>(offset));
+  std::copy_n(bytes.begin() + offset, count, into.begin());
+  return static_cast<std::int32_t>(count);
+}
+
+// An entry cut at the limit has lost the end where its record stood, and
+// one with a problem has no bytes: neither has a record.
+void readArchiveMetadata(OpenArchive& archive, FileEntry& entry) {
+  entry.metadataRead = true;
+  const UnpackedEntry& unpacked = archive.unpacked(entry.archiveEntry);
+  entry.note = {unpacked.problem, unpacked.cut};
+  if (unpacked.problem != UnpackProblem::kNone || unpacked.cut) return;
+  const std::optional<FoundSauce> found =
+      findSauceRecord(static_cast<std::int64_t>(unpacked.bytes.size()),
+                      [&](std::int64_t offset, std::span<std::uint8_t> into) {
+                        return readUnpacked(unpacked.bytes, offset, into);
+                      });
+  if (!found) return;
+  takeField(found->record.title, entry.title);
+  takeField(found->record.author, entry.author);
+  takeField(found->record.group, entry.group);
+}
+
 }  // namespace
+
+void Catalogue::buildArchiveCatalogue(OpenArchive& shown, std::size_t folder, Disk& disk) {
+  resetCatalogue();
+  archive = &shown;
+  const AvailableDrives drives = findAvailableDrives(disk);
+  addArchiveMembers(*this, membersOf(shown.tree(), folder));
+  addDotEntries(*this);
+  addDriveEntries(*this, drives);
+  sortFiles();
+  sortDirectories();
+}
 
 void Catalogue::buildCatalogue(Disk& disk) {
   resetCatalogue();
@@ -172,6 +269,7 @@ void Catalogue::resetCatalogue() {
   fileTable.clear();
   dirTable.clear();
   longNames.resize(1);
+  archive = nullptr;
   entryCount = 0;
   driveCount = 0;
   dirCount = 0;
@@ -200,7 +298,12 @@ void Catalogue::sortDirectories() {
 
 const FileEntry& Catalogue::metadataOf(int k, Disk& disk) {
   FileEntry& entry = fileEntry(k);
-  if (!entry.metadataRead) readFileMetadata(disk, entry);
+  if (entry.metadataRead) return entry;
+  if (archive != nullptr && entry.archiveEntry != kNotInArchive) {
+    readArchiveMetadata(*archive, entry);
+  } else {
+    readFileMetadata(disk, entry);
+  }
   return entry;
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/counted_text.h"
 #include "platform/disk/short_names.h"
+#include "sources/archive/archive.h"
 
 namespace halfblock {
 
@@ -31,6 +32,16 @@ inline constexpr std::size_t kGroupChars = 20;
 // reports it beside the short name. 0 names the empty name, a drive entry's.
 using LongNameSlot = std::uint32_t;
 
+// An entry number or folder number that is none: the entry is no part of
+// an archive.
+inline constexpr std::uint32_t kNotInArchive = 0xFFFFFFFF;
+
+// What unpacking an archive's entry said, once its record was read.
+struct UnpackNote {
+  UnpackProblem problem = UnpackProblem::kNone;
+  bool cut = false;  // stopped at kUnpackLimit
+};
+
 struct FileEntry {
   ShortName name;
   LongNameSlot longName = 0;
@@ -41,15 +52,22 @@ struct FileEntry {
   CountedText<kAuthorChars> author;
   CountedText<kTitleChars> title;
   CountedText<kGroupChars> group;
+  // A file of an archive being browsed: its number in the listing.
+  std::uint32_t archiveEntry = kNotInArchive;
+  UnpackNote note;
 };
 
 struct DirEntry {
   ShortName name;
   LongNameSlot longName = 0;
   std::uint8_t attribute = 0;
+  // A folder of an archive being browsed: its number in the archive's tree
+  // (kNotInArchive for "." and "..").
+  std::uint32_t archiveFolder = kNotInArchive;
 };
 
 class Disk;
+class OpenArchive;
 
 // The tables and counters are plain data, as the rest of the program reads
 // them; only the build operations below write them. The tables hold every
@@ -88,9 +106,18 @@ struct Catalogue {
   // the build costs the directory read and no more.
   void buildCatalogue(Disk& disk);
 
-  // File entry k (1 .. fileCount) with its SAUCE fields, read from the disk
-  // the first time they are asked for and kept while the catalogue stands.
-  // A file that cannot be read has no record: blank fields.
+  // The catalogue of a folder of an archive, in the same form as a
+  // directory's: its files, the drives, then "." and ".." and its folders,
+  // each group in name order, with 8.3 names made by the same rule. The
+  // archive must outlive the catalogue's tables.
+  void buildArchiveCatalogue(OpenArchive& archive, std::size_t folder, Disk& disk);
+  // The archive whose folder the tables hold, or none.
+  OpenArchive* archive = nullptr;
+
+  // File entry k (1 .. fileCount) with its SAUCE fields, read the first
+  // time they are asked for and kept while the catalogue stands: from the
+  // disk, or for a file of an archive from its unpacked bytes (with what
+  // unpacking said). A file that cannot be read has no record: blank fields.
   const FileEntry& metadataOf(int k, Disk& disk);
 };
 

@@ -30,15 +30,10 @@ constexpr Field kFlags{105, 1};
 constexpr Field kFontName{106, 22};
 }  // namespace field
 
-constexpr std::uint8_t kCharacterData = 1;
-constexpr std::uint8_t kAnimationFileType = 2;
-constexpr std::uint8_t kLastTextFileType = kAnimationFileType;  // ASCII 0, ANSi 1, ANSiMation 2
-constexpr std::uint8_t kNonBlinkFlag = 0x01;
-
 // Character text of the kinds drawn with escape sequences (ASCII, ANSi,
 // ANSiMation): the kinds whose TInfo1 is a width in characters.
 bool isTextOfCharacters(const SauceRecord& record) {
-  return record.dataType == kCharacterData && record.fileType <= kLastTextFileType;
+  return record.dataType == sauce_type::kCharacter && record.fileType <= sauce_type::kLastAnsiFile;
 }
 
 bool beginsWith(std::span<const std::uint8_t> bytes, std::string_view id) {
@@ -111,7 +106,8 @@ std::int32_t characterWidth(const SauceRecord& record) {
 }
 
 bool isAnimation(const SauceRecord& record) {
-  return record.dataType == kCharacterData && record.fileType == kAnimationFileType;
+  return record.dataType == sauce_type::kCharacter &&
+         record.fileType == sauce_type::kAnsimationFile;
 }
 
 std::int32_t commentBlockBytes(const SauceRecord& record) {

@@ -48,6 +48,20 @@ inline constexpr std::int32_t kCommentIdBytes = 5;
 inline constexpr std::int32_t kCommentLineBytes = 64;
 inline constexpr std::size_t kTypeInfoNumbers = 4;
 
+// What the record's types and flags say, the values this program reads.
+namespace sauce_type {
+inline constexpr std::uint8_t kCharacter = 1;   // data type: character text
+inline constexpr std::uint8_t kBinaryText = 5;  // data type: BIN, FileType half its width
+inline constexpr std::uint8_t kXbin = 6;        // data type
+// Character file types: ASCII 0, ANSi 1, ANSiMation 2, then the others.
+inline constexpr std::uint8_t kAnsimationFile = 2;  // character file type
+inline constexpr std::uint8_t kLastAnsiFile = kAnsimationFile;
+inline constexpr std::uint8_t kPcBoardFile = 4;  // character file type
+inline constexpr std::uint8_t kAvatarFile = 5;   // character file type
+}  // namespace sauce_type
+// TFlags bit 0 for character and binary text: non-blink (iCE colours).
+inline constexpr std::uint8_t kNonBlinkFlag = 0x01;
+
 struct SauceRecord {
   // How many of the record's 128 bytes the file holds: fewer for a record
   // cut short.

@@ -211,8 +211,12 @@ void Interpreter::zeroPageBytes(std::int32_t from, std::int32_t count) {
 }
 
 void Interpreter::selectRendition(std::string_view parameterText) {
+  setColours(colourChangeOf(parameterText, iceColours_));
+}
+
+void Interpreter::setColours(const ColourChange& change) {
   TextAttribute attribute = console_.textAttribute();
-  applyColours(attribute, flags_, colourChangeOf(parameterText, iceColours_));
+  applyColours(attribute, flags_, change);
   console_.setTextAttribute(attribute);
 }
 

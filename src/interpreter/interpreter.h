@@ -31,6 +31,7 @@
 #include <span>
 #include <string_view>
 
+#include "interpreter/colour_step.h"
 #include "interpreter/cursor_place.h"
 #include "interpreter/escape_grammar.h"
 #include "interpreter/known_sequences.h"
@@ -93,6 +94,15 @@ class Interpreter {
   bool iceColoursAsked() const { return iceColoursAsked_; }
   const EscapeCollector& collector() const { return collector_; }
 
+  // The commands' own steps, for the codes other text formats (PCBoard,
+  // Avatar) put among ANSI text, called between spans of it.
+  void setColours(const ColourChange& change);
+  void moveCursor(CursorMove move, std::int32_t n) { cursor_.move(move, n, width_); }
+  // No fold, as for H.
+  void placeCursor(std::int32_t column, std::int32_t row) { cursor_.place(column, row, width_); }
+  void erasePage();
+  void eraseRowEnd();
+
  private:
   // The rule's pieces (interpreter.cpp).
   void collectByte(std::uint8_t b);
@@ -101,11 +111,8 @@ class Interpreter {
   void writeCharacter(std::uint8_t b);
   void storeBeyondHeld(std::int32_t position, std::uint8_t b);
   void executeCommand(EscapeCommand command, std::string_view parameterText);
-  void moveCursor(EscapeCommand command, std::string_view parameterText);
   void positionCursor(std::string_view parameterText);
   void changeMode(std::string_view parameterText, bool on);
-  void erasePage();
-  void eraseRowEnd();
   void zeroPageBytes(std::int32_t from, std::int32_t count);
   void selectRendition(std::string_view parameterText);
   void setIceColours(bool on);

@@ -15,13 +15,16 @@
 #include "picture/load_picture.h"
 #include "picture/row_limit_option.h"
 #include "platform/console/console.h"
+#include "platform/disk/time_zone.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/terminal_colour.h"
 #include "platform/host/terminal_host.h"
 #include "platform/vga/vga.h"
 #include "playback/playback.h"
+#include "render/archive_file.h"
 #include "render/page_render.h"
 #include "render/terminal_playback.h"
+#include "sources/archive/archive.h"
 #include "sources/file_source.h"
 
 namespace halfblock {
@@ -40,18 +43,23 @@ constexpr std::string_view kVersion = HALFBLOCK_VERSION;
 
 // The forms alone, after a usage error that the forms explain.
 constexpr std::string_view kShortUsage =
-    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE\n"
-    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE\n";
+    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE [ENTRY]\n"
+    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE [ENTRY]\n"
+    "       halfblock-render --list ARCHIVE\n";
 
 constexpr std::string_view kUsage =
-    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE\n"
-    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE\n"
+    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE [ENTRY]\n"
+    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE [ENTRY]\n"
+    "       halfblock-render --list ARCHIVE\n"
     "\n"
     "Interprets FILE as text-mode ANSI art (CP437 characters and escape\n"
     "sequences, up to the first byte 26 or its SAUCE record) into a page and\n"
     "prints it. The page is 80 columns wide, or as wide as the SAUCE record\n"
     "says (up to 4096), and goes down to row 100000 at most. FILE - reads\n"
     "standard input.\n"
+    "With ENTRY, FILE is an archive (ZIP, RAR, LHA, 7z, tar, tar.gz ...) and\n"
+    "ENTRY the path of one of its entries as the archive stores it: that entry\n"
+    "is unpacked in memory, at most 64 MiB of it, and rendered the same way.\n"
     "\n"
     "  (default)  the page as UTF-8 text in colour, one line per row up to\n"
     "             the last row the art reached; on a terminal in the colours\n"
@@ -61,7 +69,7 @@ constexpr std::string_view kUsage =
     "             colours, wherever the output goes\n"
     "  --cells    'extent N' ('extent N columns W' on a page wider than 80),\n"
     "             then at least 400 rows, and every row the art reached, of\n"
-    "             W cells, each four hex digits: character byte, attribute\n"
+    "             W cells, each four hex digits: character, attribute byte\n"
     "  --max-rows N\n"
     "             the page goes down to row N at most, 25 to 1000000\n"
     "  --baud N   play FILE in this terminal (at least 80 x 25) as it would\n"
@@ -70,6 +78,7 @@ constexpr std::string_view kUsage =
     "             step the rate, Space pauses, another key shows the end at\n"
     "             once, Ctrl-C stops; the 80 columns shown last stay, with\n"
     "             the cursor below them\n"
+    "  --list     print the entries of ARCHIVE, one a line\n"
     "  --help     this text\n"
     "  --version  the tool's version\n";
 static_assert(kUsage.starts_with(kShortUsage));
@@ -77,15 +86,16 @@ static_assert(kUsage.starts_with(kShortUsage));
 enum class OutputForm { kColourText, kCellDump };
 
 struct Request {
-  enum class Action { kRun, kHelp, kShowVersion, kWrongUsage };
+  enum class Action { kRun, kList, kHelp, kShowVersion, kWrongUsage };
   Action action = Action::kRun;
   OutputForm form = OutputForm::kColourText;
   std::optional<ColourMode> colours;  // unset: decided by where the output goes
   std::optional<int> lineRate;        // --baud: played in the terminal at this rate
   std::int32_t rowLimit = kDefaultRowLimit;  // --max-rows: R
   std::string path;
-  std::string error;          // a usage error, in one line
-  bool usageFollows = false;  // the short usage goes after the error
+  std::optional<std::string> entry;  // FILE is an archive, and this its entry
+  std::string error;                 // a usage error, in one line
+  bool usageFollows = false;         // the short usage goes after the error
 };
 
 std::optional<ColourMode> colourModeNamed(std::string_view name) {
@@ -131,6 +141,8 @@ std::optional<Request> readOption(std::string_view word, Request& request) {
     request.action = Request::Action::kShowVersion;
   } else if (word == "--cells") {
     request.form = OutputForm::kCellDump;
+  } else if (word == "--list") {
+    if (request.action == Request::Action::kRun) request.action = Request::Action::kList;
   } else if (const std::optional<std::string_view> form = colourForm(word)) {
     request.colours = colourModeNamed(*form);
     if (!request.colours) return colourError(*form);
@@ -140,11 +152,21 @@ std::optional<Request> readOption(std::string_view word, Request& request) {
   return std::nullopt;
 }
 
+Request finishedList(Request request, int operands) {
+  if (operands == 0) return usageError("ARCHIVE is missing", true);
+  if (operands > 1) return usageError("--list takes one ARCHIVE alone", true);
+  if (request.lineRate || request.form == OutputForm::kCellDump) {
+    return usageError("--list prints names, so it cannot go with --cells or --baud");
+  }
+  return request;
+}
+
 // Help and version win over everything else on the line, as in halfblock.
 Request finished(Request request, int files) {
+  if (request.action == Request::Action::kList) return finishedList(std::move(request), files);
   if (request.action != Request::Action::kRun) return request;
   if (files == 0) return usageError("FILE is missing", true);
-  if (files > 1) return usageError("one FILE at most", true);
+  if (files > 2) return usageError("one FILE and one ENTRY at most", true);
   if (request.lineRate && request.form == OutputForm::kCellDump) {
     return usageError("--baud plays colour text, so it cannot go with --cells");
   }
@@ -173,7 +195,8 @@ Request parseArguments(int argc, char** argv) {
     } else if (!optionsEnded && isOption(argument)) {
       if (std::optional<Request> error = readOption(argument, request)) return *error;
     } else {
-      request.path = argument;
+      if (files == 0) request.path = argument;
+      if (files == 1) request.entry = argument;
       ++files;
     }
   }
@@ -205,15 +228,49 @@ struct LoadedArt {
   std::optional<Picture> picture;
 };
 
-// Throws std::system_error when the file cannot be opened or read, or the
-// page cannot be had, and StreamTooLong for a stream past the limit.
-void loadFile(const std::string& path, std::int32_t rowLimit, LoadedArt& art) {
+// Standard input is opened anew through its name: a file is read where it
+// stands, a pipe or a terminal to its end.
+std::string inputPath(const Request& request) {
+  return request.path == kStandardInput ? "/dev/stdin" : request.path;
+}
+
+std::string shownName(const Request& request) {
+  return request.path == kStandardInput ? "standard input" : request.path;
+}
+
+// The file, or the entry of the archive it is; an entry cut at the limit
+// says so on standard error and is rendered as far as it was unpacked.
+std::unique_ptr<PictureSource> openRequested(const Request& request) {
+  if (!request.entry) return openArtFile(inputPath(request));
+  ArchiveEntrySource entry = openArchiveEntry(inputPath(request), *request.entry);
+  if (entry.cut) reportProblem(printableName(*request.entry) + ": " + cutText());
+  return std::move(entry.source);
+}
+
+// Runs `work`: kSuccess, or kFailure once what it threw is reported as the
+// file's failure.
+template <class Work>
+int reportingFailures(const Request& request, Work work) {
+  try {
+    work();
+    return kSuccess;
+  } catch (const std::system_error& failure) {
+    reportFailure(shownName(request), failure.code());
+  } catch (const StreamTooLong& failure) {
+    reportFailure(shownName(request), failure);
+  } catch (const ArchiveFailure& failure) {
+    reportProblem(printableName(shownName(request)) + ": " + failure.what());
+  }
+  return kFailure;
+}
+
+// Throws std::system_error when the page cannot be had.
+void loadSource(PictureSource& source, std::int32_t rowLimit, LoadedArt& art) {
   HeadlessHost host;
   Console console(art.vga, host);
   Interpreter interpreter(console);
   interpreter.resetInterpreter();
-  const std::unique_ptr<PictureSource> source = openArtFile(path);
-  art.picture = loadPicture(*source, interpreter, rowLimit);
+  art.picture = loadPicture(source, interpreter, rowLimit);
   if (!art.picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   // Shown as the viewer shows it: bit 7 as a bright background.
   art.vga.setBlinkEnabled(!art.picture->brightBackgrounds);
@@ -240,36 +297,39 @@ int play(const Request& request) {
     return kUsageError;
   }
   bool interrupted = false;
-  try {
-    interrupted =
-        playInTerminal(request.path, *request.lineRate, request.rowLimit, request.colours);
-  } catch (const std::system_error& failure) {
-    reportFailure(request.path, failure.code());
-    return kFailure;
-  } catch (const StreamTooLong& failure) {
-    reportFailure(request.path, failure);
-    return kFailure;
-  }
+  const int played = reportingFailures(request, [&] {
+    // Opened before the terminal is taken, so a failure shows on a plain one.
+    const std::unique_ptr<PictureSource> source = openRequested(request);
+    interrupted = playInTerminal(*source, *request.lineRate, request.rowLimit, request.colours);
+  });
+  if (played != kSuccess) return played;
   return interrupted ? kInterrupted : kSuccess;
 }
 
-int run(const Request& request) {
-  if (request.lineRate) return play(request);
-  const bool fromInput = request.path == kStandardInput;
-  // Standard input is opened anew through its name: a file is read where it
-  // stands, a pipe or a terminal to its end.
-  const std::string path = fromInput ? "/dev/stdin" : request.path;
-  const std::string shownName = fromInput ? "standard input" : request.path;
-  LoadedArt art;
-  try {
-    loadFile(path, request.rowLimit, art);
-  } catch (const std::system_error& failure) {
-    reportFailure(shownName, failure.code());
-    return kFailure;
-  } catch (const StreamTooLong& failure) {
-    reportFailure(shownName, failure);
+int list(const Request& request) {
+  ArchiveEntryList entries;
+  const int listed =
+      reportingFailures(request, [&] { entries = listArchiveFile(inputPath(request)); });
+  if (listed != kSuccess) return listed;
+  if (!writeAll(stdout, entries.lines)) {
+    reportFailure("standard output", std::make_error_code(std::errc::io_error));
     return kFailure;
   }
+  if (entries.damage.empty()) return kSuccess;
+  reportProblem(printableName(shownName(request)) +
+                ": the listing stopped early: " + entries.damage);
+  return kFailure;
+}
+
+int run(const Request& request) {
+  if (request.action == Request::Action::kList) return list(request);
+  if (request.lineRate) return play(request);
+  LoadedArt art;
+  const int loaded = reportingFailures(request, [&] {
+    const std::unique_ptr<PictureSource> source = openRequested(request);
+    loadSource(*source, request.rowLimit, art);
+  });
+  if (loaded != kSuccess) return loaded;
   const Picture& picture = *art.picture;
   const std::string out =
       request.form == OutputForm::kCellDump
@@ -287,6 +347,7 @@ int run(const Request& request) {
 
 int main(int argc, char** argv) {
   using namespace halfblock;
+  pinTimeZone();
   const Request request = parseArguments(argc, argv);
   switch (request.action) {
     case Request::Action::kWrongUsage:
@@ -300,6 +361,7 @@ int main(int argc, char** argv) {
       writeAll(stdout, std::string(kToolName) + ' ' + std::string(kVersion) + '\n');
       return kSuccess;
     case Request::Action::kRun:
+    case Request::Action::kList:
       break;
   }
   return run(request);

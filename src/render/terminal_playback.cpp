@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -14,7 +13,6 @@
 #include "platform/vga/vga.h"
 #include "playback/playback.h"
 #include "render/page_render.h"
-#include "sources/file_source.h"
 
 namespace halfblock {
 
@@ -80,9 +78,8 @@ std::optional<std::string> playbackRefusal() {
   return std::nullopt;
 }
 
-bool playInTerminal(const std::string& path, int lineRate, std::int32_t rowLimit,
+bool playInTerminal(PictureSource& source, int lineRate, std::int32_t rowLimit,
                     std::optional<ColourMode> colours) {
-  const std::unique_ptr<PictureSource> source = openArtFile(path);
   Vga vga;
   TerminalHost host(vga, colours);  // gives the terminal back however this ends
   Console console(vga, host);
@@ -91,7 +88,7 @@ bool playInTerminal(const std::string& path, int lineRate, std::int32_t rowLimit
   Window window;
   bool interrupted = false;
   const std::optional<Picture> picture =
-      loadPicture(*source, interpreter, rowLimit, [&](PictureFeed& feed) {
+      loadPicture(source, interpreter, rowLimit, [&](PictureFeed& feed) {
         HostKeys playbackKeys(host);
         const auto showFrame = [&](std::int32_t top, std::int32_t left) {
           showWindow(console, vga, feed, Window{top, left});

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/host/terminal_colour.h"
+#include "sources/picture_source.h"
 
 namespace halfblock {
 
@@ -24,13 +25,13 @@ namespace halfblock {
 // smaller than 80x25), or nullopt when they can.
 std::optional<std::string> playbackRefusal();
 
-// Plays the file in the colours asked for, or in those the terminal has,
+// Plays the source in the colours asked for, or in those the terminal has,
 // on a page that goes down to row `rowLimit` at most; true when Ctrl-C
-// ended playback. Throws std::system_error when the file cannot be opened
-// or read, or the page cannot be had, and StreamTooLong
-// (sources/file_source.h) for a stream past its limit; the terminal is given
-// back first. The file is opened before the terminal is taken.
-bool playInTerminal(const std::string& path, int lineRate, std::int32_t rowLimit,
+// ended playback. Throws what reading the source throws, or
+// std::system_error when the page cannot be had; the terminal is given
+// back first. Open the source before, so that a file that cannot be opened
+// is reported on a plain terminal.
+bool playInTerminal(PictureSource& source, int lineRate, std::int32_t rowLimit,
                     std::optional<ColourMode> colours);
 
 }  // namespace halfblock

@@ -20,14 +20,31 @@ std::uint8_t upperCased(KeyCode key) {
   return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
+// The one line an archive's entry shows instead of its description, padded
+// to the box's inside; empty for an entry with nothing to say.
+std::string noteOf(const UnpackNote& note) {
+  std::string text;
+  if (note.problem != UnpackProblem::kNone) {
+    text = cannotUnpackText(note.problem);
+  } else if (note.cut) {
+    text = cutText();
+  }
+  if (!text.empty()) text.resize(kNoteWidth, ' ');
+  return text;
+}
+
 }  // namespace
 
 CatalogueIndex Selector::runSelector(bool reset) {
   if (reset) state_ = {1, 1, 1, 1, 1};
-  // The border as the shell painted it, to put back where no name shows.
+  // The border and the note's row as the shell painted them, to put back
+  // where no name or note shows.
   const auto border =
       console_.videoMemory().subspan(cellOffset(1, kBoxTopRow), plainBorder_.size());
   std::copy(border.begin(), border.end(), plainBorder_.begin());
+  const auto noteRow =
+      console_.videoMemory().subspan(cellOffset(1, kNoteRow), plainNoteRow_.size());
+  std::copy(noteRow.begin(), noteRow.end(), plainNoteRow_.begin());
   drawPage(state_.pageAnchor);
   bool previousRowMarked = true;
   for (;;) {
@@ -191,9 +208,16 @@ void Selector::showInfo(CatalogueIndex a) {
     return;
   }
   const FileEntry& entry = catalogue_.metadataOf(a, disk_);
+  console_.copyToVideo(cellOffset(1, kNoteRow), plainNoteRow_);
   writeField(kAuthorField, entry.author.view());
-  writeField(kTitleField, entry.title.view());
   writeField(kGroupField, entry.group.view());
+  const std::string note = noteOf(entry.note);
+  if (note.empty()) {
+    writeField(kTitleField, entry.title.view());
+    return;
+  }
+  console_.setCursor(kNoteColumn, kNoteRow);
+  console_.writeGlyphs(note);
 }
 
 void Selector::showFullName(CatalogueIndex a) {

@@ -68,6 +68,13 @@ inline constexpr InfoField kAuthorField{10, 21, static_cast<int>(kAuthorChars)};
 inline constexpr InfoField kTitleField{15, 22, static_cast<int>(kTitleChars)};
 inline constexpr InfoField kGroupField{9, 23, static_cast<int>(kGroupChars)};
 
+// For a file of an archive that cannot be unpacked, or was cut at the
+// limit, one line across the inside of the box stands in place of the
+// description: "cannot unpack: <reason>" or "cut at 64 MiB".
+inline constexpr int kNoteRow = kTitleField.row;
+inline constexpr int kNoteColumn = 2;
+inline constexpr int kNoteWidth = kBoxColumns - 2;
+
 // What the selector keeps from one pick to the next.
 struct SelectorState {
   std::int32_t pageAnchor = 0;         // see above
@@ -118,6 +125,9 @@ class Selector {
 
   DisplayText entryName(CatalogueIndex a) const { return halfblock::entryName(catalogue_, a); }
 
+  // The list's short beep, for a key it cannot follow.
+  void sound();
+
  private:
   // The page, selection and row a key leads to.
   struct Move {
@@ -137,7 +147,6 @@ class Selector {
   std::optional<Move> pageUp() const;
   std::optional<Move> pageDown() const;
   Move showEntry(int a) const;
-  void sound();
 
   void writeRow(int listRow, int a);
   void writeField(const InfoField& field, std::string_view text);
@@ -152,6 +161,8 @@ class Selector {
   SelectorState state_{};
   // The box's top border, cells as the screen held them under the selector.
   std::array<std::uint8_t, kBoxColumns * kCellBytes> plainBorder_{};
+  // The description's row, as the screen held it under the selector.
+  std::array<std::uint8_t, kBoxColumns * kCellBytes> plainNoteRow_{};
 };
 
 }  // namespace halfblock

@@ -15,6 +15,7 @@
 #include "core/program_exit.h"
 #include "platform/disk/disk.h"
 #include "platform/disk/start_place.h"
+#include "platform/disk/time_zone.h"
 #include "platform/host/terminal_host.h"
 #include "platform/vga/vga.h"
 #include "shell/command_line.h"
@@ -67,6 +68,7 @@ int usageError(const std::string& message, bool usageFollows = false) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  halfblock::pinTimeZone();
   const std::vector<std::string_view> words(argv + 1, argv + argc);
   const CommandLine line = halfblock::parseCommandLine(words);
   switch (line.action) {

@@ -1,7 +1,13 @@
 #include "shell/program.h"
 
+#include <memory>
+#include <string_view>
+#include <utility>
+
 #include "catalogue/entry_name.h"
 #include "shell/screens/screens.h"
+#include "sources/archive/archive.h"
+#include "sources/disk_source.h"
 
 namespace halfblock {
 
@@ -10,6 +16,7 @@ namespace {
 constexpr int kWhite = 15;
 constexpr int kBlack = 0;
 constexpr int kNormalEnd = 0;
+constexpr std::string_view kParentEntryName = "..";
 
 }  // namespace
 
@@ -90,28 +97,94 @@ CatalogueIndex Program::fileIndex(const ShortName& name) const {
 void Program::mainLoop() {
   while (!quit_) {
     console_.copyToVideo(0, kSelectorScreen);
+    whiteOnBlack();  // whatever colours the last view left behind
+    bool fromTop = rescan_;
+    if (rescan_) {
+      buildCatalogue();
+      fromTop = !highlightComingBack();
+    }
     // Drawing a page leaves the anchor on its bottom row; stepping back by
     // kPageStep brings back the page last shown.
     selector_.state().pageAnchor -= kPageStep;
-    whiteOnBlack();  // whatever colours the last view left behind
-    if (rescan_) buildCatalogue();
-    selectorResult_ = selector_.runSelector(rescan_);
+    selectorResult_ = selector_.runSelector(fromTop);
     rescan_ = false;
     actOn(selectorResult_);
   }
+}
+
+// After leaving an archive, the list of the place it was entered from shows
+// it highlighted; false when there is nothing to highlight.
+bool Program::highlightComingBack() {
+  const std::optional<ShortName> name = std::exchange(comingBackTo_, std::nullopt);
+  const CatalogueIndex index = name ? fileIndex(*name) : 0;
+  if (index == 0) return false;
+  selector_.highlightEntry(index);
+  return true;
 }
 
 void Program::actOn(CatalogueIndex result) {
   if (result == 0) {
     quit_ = true;
   } else if (result <= catalogue_.fileCount()) {
-    viewer_.viewArt(result);
+    openFile(result);
+  } else if (places_.inside() && result > catalogue_.fileCount() + catalogue_.driveCount) {
+    openFolder(catalogue_.dirEntry(result - catalogue_.fileCount() - catalogue_.driveCount));
   } else {
+    places_.leaveAll();  // a drive, or a directory of the disk
     selectedName_ = entryName(catalogue_, result);
     disk_.changeDirectory(firstWord(selectedName_).view());
     disk_.checkIo();
     rescan_ = true;
   }
+}
+
+// A file that is an archive opens like a directory; any other is viewed.
+void Program::openFile(CatalogueIndex index) {
+  const FileEntry& entry = catalogue_.fileEntry(index);
+  if (entry.archiveEntry != kNotInArchive) {
+    openArchiveEntry(entry);
+    return;
+  }
+  std::unique_ptr<OpenArchive> archive = OpenArchive::open(std::make_unique<SourceArchiveBytes>(
+      std::make_unique<DiskSource>(disk_, console_, entryName(catalogue_, index).view())));
+  if (!archive) {
+    viewer_.viewArt(index);
+    return;
+  }
+  places_.enter(std::move(archive), entry.name);
+  rescan_ = true;
+}
+
+// The entry's bytes were unpacked when it was highlighted, for its record.
+// One that could not be unpacked only beeps: the list stays as it was.
+void Program::openArchiveEntry(const FileEntry& entry) {
+  OpenArchive& outer = places_.archive();
+  const UnpackedEntry& unpacked = outer.unpacked(entry.archiveEntry);
+  if (unpacked.problem != UnpackProblem::kNone) {
+    selector_.sound();
+    return;
+  }
+  MemoryArchiveBytes bytes(unpacked.bytes);
+  if (!isArchive(bytes)) {
+    viewer_.viewBytes(unpacked.bytes);
+    return;
+  }
+  std::unique_ptr<OpenArchive> inner = OpenArchive::open(
+      std::make_unique<HeldArchiveBytes>(outer.takeUnpacked(entry.archiveEntry).bytes));
+  if (!inner) return;
+  places_.enter(std::move(inner), entry.name);
+  rescan_ = true;
+}
+
+// A folder of an archive is entered; ".." goes up a folder, or out of the
+// archive at its top; "." shows the same folder's list again.
+void Program::openFolder(const DirEntry& folder) {
+  if (folder.archiveFolder != kNotInArchive) {
+    places_.enterFolder(folder.archiveFolder);
+  } else if (folder.name.view() == kParentEntryName) {
+    comingBackTo_ = places_.up();
+  }
+  rescan_ = true;
 }
 
 void Program::shutDown() {
@@ -128,7 +201,11 @@ void Program::shutDown() {
 void Program::buildCatalogue() {
   // A slow directory must not leave an old frame up while it is read.
   console_.showScreen();
-  catalogue_.buildCatalogue(disk_);
+  if (places_.inside()) {
+    catalogue_.buildArchiveCatalogue(places_.archive(), places_.folder(), disk_);
+  } else {
+    catalogue_.buildCatalogue(disk_);
+  }
 }
 
 void Program::whiteOnBlack() {

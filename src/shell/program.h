@@ -23,6 +23,7 @@
 #include "platform/vga/vga.h"
 #include "platform/vga/vga_ports.h"
 #include "selector/selector.h"
+#include "shell/archive_places.h"
 #include "shell/first_word.h"
 #include "viewer/viewer.h"
 
@@ -50,7 +51,11 @@ class Program {
   void startOnFile(const ShortName& file);
   CatalogueIndex fileIndex(const ShortName& name) const;
   void mainLoop();
+  bool highlightComingBack();
   void actOn(CatalogueIndex result);
+  void openFile(CatalogueIndex index);
+  void openArchiveEntry(const FileEntry& entry);
+  void openFolder(const DirEntry& folder);
   void shutDown();
   void buildCatalogue();
   void whiteOnBlack();
@@ -65,11 +70,14 @@ class Program {
   KeyHelp keyHelp_;
   Selector selector_;
   Viewer viewer_;
+  ArchivePlaces places_;
 
   bool quit_ = false;
   bool rescan_ = false;
   CatalogueIndex selectorResult_ = 0;
   ShellText selectedName_;
+  // The archive just left, to highlight once the list it is in is built.
+  std::optional<ShortName> comingBackTo_;
 };
 
 }  // namespace halfblock

@@ -1,6 +1,7 @@
 #include "viewer/viewer.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -11,6 +12,7 @@
 #include "picture/load_picture.h"
 #include "playback/playback.h"
 #include "sources/disk_source.h"
+#include "sources/memory_source.h"
 
 namespace halfblock {
 
@@ -78,15 +80,24 @@ std::optional<int> playingRate(const PictureFeed& feed, std::optional<int> lineR
 }  // namespace
 
 void Viewer::viewArt(CatalogueIndex index) {
+  view([&] {
+    return std::make_unique<DiskSource>(disk_, console_, entryName(catalogue_, index).view());
+  });
+}
+
+void Viewer::viewBytes(std::span<const std::uint8_t> bytes) {
+  view([&] { return std::make_unique<MemorySource>(bytes); });
+}
+
+void Viewer::view(const SourceOpener& open) {
   std::optional<int> lineRate = settings_.lineRate;
-  while (showFile(index, lineRate) == kReplayKey) {
+  while (showFile(*open(), lineRate) == kReplayKey) {
     lineRate = settings_.lineRate.value_or(kDefaultLineRate);
   }
 }
 
-KeyCode Viewer::showFile(CatalogueIndex index, std::optional<int> lineRate) {
+KeyCode Viewer::showFile(PictureSource& source, std::optional<int> lineRate) {
   console_.clearScreen();
-  DiskSource source(disk_, console_, entryName(catalogue_, index).view());
   std::optional<BrightBackgrounds> brightBackgrounds;
   ViewPlace place;
   bool left = false;

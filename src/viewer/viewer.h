@@ -32,7 +32,10 @@
 // keys (key_help.h).
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 
 #include "catalogue/catalogue.h"
 #include "core/key_code.h"
@@ -41,6 +44,7 @@
 #include "key_help/key_help.h"
 #include "platform/console/console.h"
 #include "platform/disk/disk.h"
+#include "sources/picture_source.h"
 
 namespace halfblock {
 
@@ -71,6 +75,9 @@ class Viewer {
   // return the screen still shows the art and the console keeps the colours
   // the art left.
   void viewArt(CatalogueIndex index);
+  // The same for bytes in memory (an archive's entry, unpacked), which must
+  // outlive the view.
+  void viewBytes(std::span<const std::uint8_t> bytes);
 
  private:
   struct View {
@@ -80,9 +87,12 @@ class Viewer {
     std::int32_t viewLeft = 0;  // L: the columns left of the screen
   };
 
-  // Loads and shows the file, at the line rate when there is one; returns
+  // Each showing (a replay too) opens the source afresh.
+  using SourceOpener = std::function<std::unique_ptr<PictureSource>()>;
+  void view(const SourceOpener& open);
+  // Loads and shows the source, at the line rate when there is one; returns
   // the key that ended the view, Esc or kReplayKey.
-  KeyCode showFile(CatalogueIndex index, std::optional<int> lineRate);
+  KeyCode showFile(PictureSource& source, std::optional<int> lineRate);
   KeyCode scrollUntilEsc(View& view);
   void scrollByKey(View& view, KeyCode key);
   bool canMoveDown(const View& view) const;

@@ -1,7 +1,7 @@
 // halfblock-render's command line, as a shell would see it: each form's
 // exit code and output. Every usage error (2) says in its first line what
-// was wrong; an unknown option or a wrong count of FILEs is followed by the
-// short usage.
+// was wrong; an unknown option or a wrong count of operands is followed by
+// the short usage.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +24,9 @@ namespace fs = std::filesystem;
 
 constexpr int kUsage = 2;
 const std::string kShortUsage =
-    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE\n"
-    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE\n";
+    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE [ENTRY]\n"
+    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE [ENTRY]\n"
+    "       halfblock-render --list ARCHIVE\n";
 const std::string kSeeHelp = " (see halfblock-render --help)\n";
 
 // "@" stands for the temporary tree.
@@ -103,11 +104,32 @@ INSTANTIATE_TEST_SUITE_P(
              "halfblock-render: --colour needs a form: truecolor, 256 or 16" + kSeeHelp},
         Form{
             "NoFile", {}, kUsage, "", "halfblock-render: FILE is missing" + kSeeHelp + kShortUsage},
-        Form{"TwoFiles",
-             {"@/art.ans", "@/art.ans"},
+        Form{"ThreeOperands",
+             {"@/art.ans", "ENTRY", "MORE"},
              kUsage,
              "",
-             "halfblock-render: one FILE at most" + kSeeHelp + kShortUsage}),
+             "halfblock-render: one FILE and one ENTRY at most" + kSeeHelp + kShortUsage},
+        Form{"AnEntryOfAFileThatIsNoArchive",
+             {"@/art.ans", "ENTRY"},
+             1,
+             "",
+             "halfblock-render: @/art.ans: not an archive (ZIP, RAR, LHA, 7z or tar)\n"},
+        Form{"ListWithoutAnArchive",
+             {"--list"},
+             kUsage,
+             "",
+             "halfblock-render: ARCHIVE is missing" + kSeeHelp + kShortUsage},
+        Form{"ListTakesOneArchiveAlone",
+             {"--list", "@/art.ans", "ENTRY"},
+             kUsage,
+             "",
+             "halfblock-render: --list takes one ARCHIVE alone" + kSeeHelp + kShortUsage},
+        Form{"ListPrintsNoCells",
+             {"--list", "--cells", "@/art.ans"},
+             kUsage,
+             "",
+             "halfblock-render: --list prints names, so it cannot go with --cells or --baud" +
+                 kSeeHelp}),
     [](const testing::TestParamInfo<Form>& row) { return std::string(row.param.name); });
 
 const std::string kRowLimits = "--max-rows takes a number of rows from 25 to 1000000, not ";
@@ -169,7 +191,7 @@ TEST(RenderHelp, NamesEveryOption) {
                                    .scratch = scratch.root(),
                                    .environment = {}});
   for (const char* option :
-       {"--cells", "--colour=", "--baud N", "--max-rows N", "--help", "--version"}) {
+       {"--cells", "--colour=", "--baud N", "--max-rows N", "--list", "--help", "--version"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

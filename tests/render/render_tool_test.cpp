@@ -331,10 +331,13 @@ TEST_F(RenderToolTest, HelpPrintsUsage) {
   const ToolRun r = run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(
-      r.out.rfind("usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE\n", 0),
+      r.out.rfind("usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE [ENTRY]\n",
+                  0),
       0u);
-  EXPECT_NE(r.out.find("\n       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE\n"),
+  EXPECT_NE(r.out.find(
+                "\n       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE [ENTRY]\n"),
             std::string::npos);
+  EXPECT_NE(r.out.find("\n       halfblock-render --list ARCHIVE\n"), std::string::npos);
   EXPECT_EQ(r.err, "");
 }
 

@@ -1,0 +1,2 @@
+halfblock_add_bench(bench_decoders ${CMAKE_CURRENT_LIST_DIR}/bench_decoders.cpp)
+target_link_libraries(bench_decoders PRIVATE hb_decoders)
