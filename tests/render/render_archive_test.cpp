@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 using testing_support::ArchiveForm;
 using testing_support::caseName;
-using testing_support::MadeEntry;
 using testing_support::makeArchive;
+using testing_support::MadeEntry;
 using testing_support::ProgramRun;
 
 const std::string kArt = "\x1b[1;33mPack\x1b[0;44m entry\r\n\x1a";
@@ -121,15 +121,15 @@ TEST_P(RenderArchiveRefusals, SayWhyInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Render, RenderArchiveRefusals,
-    testing::Values(RefusalCase{"Encrypted",
-                                makeArchive(ArchiveForm::kZipEncrypted, {file("SECRET.ANS", kArt)}),
-                                "SECRET.ANS", "SECRET.ANS: cannot unpack: encrypted"},
-                    RefusalCase{"NoSuchEntry",
-                                makeArchive(ArchiveForm::kZipDeflated, {file("A.ANS", kArt)}),
-                                "a.ans", "no entry a.ans"},
-                    RefusalCase{"AnEntryNameIsShownWithoutItsControlBytes",
-                                makeArchive(ArchiveForm::kZipDeflated, {file("A.ANS", kArt)}),
-                                "\x1b]0;x\x07", "no entry \\x1B]0;x\\x07"}),
+    testing::Values(
+        RefusalCase{"Encrypted",
+                    makeArchive(ArchiveForm::kZipEncrypted, {file("SECRET.ANS", kArt)}),
+                    "SECRET.ANS", "SECRET.ANS: cannot unpack: encrypted"},
+        RefusalCase{"NoSuchEntry", makeArchive(ArchiveForm::kZipDeflated, {file("A.ANS", kArt)}),
+                    "a.ans", "no entry a.ans"},
+        RefusalCase{"AnEntryNameIsShownWithoutItsControlBytes",
+                    makeArchive(ArchiveForm::kZipDeflated, {file("A.ANS", kArt)}),
+                    "\x1b]0;x\x07", "no entry \\x1B]0;x\\x07"}),
     caseName<RefusalCase>);
 
 TEST_F(RenderArchiveTest, AnEntryPastTheLimitRendersWhatWasUnpacked) {
