@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 
+#include "bench_sauce.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/load_art.h"
 #include "interpreter/page.h"
@@ -227,18 +228,19 @@ class ArtDirectory {
 };
 
 // Opening, finding the record and loading the whole file into a fresh
-// page, as a view does: loadPicture from the disk.
-void loadFromDisk(benchmark::State& state, const std::string& art,
-                  PageGeometry geometry = kBenchPage) {
+// page, as a view does: loadPicture from the disk. A SAUCE record after the
+// art may give the page its width; the rate counts the art alone.
+void loadFromDisk(benchmark::State& state, const std::string& art, const std::string& record = "") {
   const ArtDirectory directory;
   const std::string name = "ART.ANS";
-  directory.write(name, art);
+  directory.write(name, art + record);
   Disk disk = Disk::forThisMachine(directory.path());
   BenchMachine machine;
   machine.interpreter.resetInterpreter();
   for (auto _ : state) {
     DiskSource source(disk, machine.console, name);
-    const std::optional<Picture> picture = loadPicture(source, machine.interpreter, geometry);
+    const std::optional<Picture> picture =
+        loadPicture(source, machine.interpreter, kBenchPage.rowLimit);
     if (!picture) {
       state.SkipWithError("no memory for the page");
       return;
@@ -260,7 +262,7 @@ void loadRealArtMix(benchmark::State& state) {
   loadFromDisk(state, realArtMix());
 }
 void loadRealArtMix160(benchmark::State& state) {
-  loadFromDisk(state, wideRealArtMix(), kWideBenchPage);
+  loadFromDisk(state, wideRealArtMix(), bench::textRecord(1, kWideBenchPage.columns));
 }
 
 BENCHMARK(loadPlainText);

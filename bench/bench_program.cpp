@@ -127,7 +127,7 @@ struct ViewerOnArt {
       : console(vga, host),
         interpreter(console),
         help(console, kHelpScreen),
-        viewer(console, disk, interpreter, catalogue, help, lineRate) {
+        viewer(console, disk, interpreter, catalogue, help, ViewSettings{lineRate}) {
     catalogue.fileTable.resize(1);
     catalogue.fileEntry(1).name = "ART.ANS";
     catalogue.entryCount = 1;

@@ -20,4 +20,15 @@ inline std::string sauceRecord(int n) {
   return record;
 }
 
+// The record of an ANSi text of `columns` columns (data type 1, file type
+// 1, TInfo1 the width), which gives the page its width.
+inline std::string textRecord(int n, int columns) {
+  std::string record = sauceRecord(n);
+  record[94] = 1;
+  record[95] = 1;
+  record[96] = static_cast<char>(columns & 0xFF);  // little-endian
+  record[97] = static_cast<char>(columns >> 8);
+  return record;
+}
+
 }  // namespace halfblock::bench

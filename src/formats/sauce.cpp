@@ -30,6 +30,12 @@ constexpr Field kFlags{105, 1};
 constexpr Field kFontName{106, 22};
 }  // namespace field
 
+// Character text of the kinds drawn with escape sequences (ASCII, ANSi,
+// ANSiMation): the kinds whose TInfo1 is a width in characters.
+bool isTextOfCharacters(const SauceRecord& record) {
+  return record.dataType == sauce_type::kCharacter && record.fileType <= sauce_type::kLastAnsiFile;
+}
+
 bool beginsWith(std::span<const std::uint8_t> bytes, std::string_view id) {
   return bytes.size() >= id.size() && std::equal(id.begin(), id.end(), bytes.begin());
 }
@@ -92,8 +98,16 @@ SauceRecord parseSauceRecord(std::span<const std::uint8_t> bytes) {
 // The non-blink flag means this only for the character text types that
 // colour cells with attributes.
 bool asksForIceColours(const SauceRecord& record) {
+  return isTextOfCharacters(record) && (record.flags & kNonBlinkFlag) != 0;
+}
+
+std::int32_t characterWidth(const SauceRecord& record) {
+  return isTextOfCharacters(record) ? record.typeInfo[0] : 0;
+}
+
+bool isAnimation(const SauceRecord& record) {
   return record.dataType == sauce_type::kCharacter &&
-         record.fileType <= sauce_type::kLastAnsiFile && (record.flags & kNonBlinkFlag) != 0;
+         record.fileType == sauce_type::kAnsimationFile;
 }
 
 std::int32_t commentBlockBytes(const SauceRecord& record) {

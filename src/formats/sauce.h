@@ -54,7 +54,8 @@ inline constexpr std::uint8_t kCharacter = 1;   // data type: character text
 inline constexpr std::uint8_t kBinaryText = 5;  // data type: BIN, FileType half its width
 inline constexpr std::uint8_t kXbin = 6;        // data type
 // Character file types: ASCII 0, ANSi 1, ANSiMation 2, then the others.
-inline constexpr std::uint8_t kLastAnsiFile = 2;
+inline constexpr std::uint8_t kAnsimationFile = 2;  // character file type
+inline constexpr std::uint8_t kLastAnsiFile = kAnsimationFile;
 inline constexpr std::uint8_t kPcBoardFile = 4;  // character file type
 inline constexpr std::uint8_t kAvatarFile = 5;   // character file type
 }  // namespace sauce_type
@@ -100,6 +101,11 @@ std::optional<std::size_t> sauceRecordStart(const SauceTail& tail);
 SauceRecord parseSauceRecord(std::span<const std::uint8_t> bytes);
 // Whether the record asks for attribute bit 7 as a bright background.
 bool asksForIceColours(const SauceRecord& record);
+// The width in characters the record gives a text drawn with escape
+// sequences (ASCII, ANSi or ANSiMation: TInfo1); 0 for other kinds.
+std::int32_t characterWidth(const SauceRecord& record);
+// Whether the record names an ANSiMation: a text meant to be seen arriving.
+bool isAnimation(const SauceRecord& record);
 // How many bytes of comment block the record counts before itself (0 for none).
 std::int32_t commentBlockBytes(const SauceRecord& record);
 // Takes the block's lines into the record when `block` begins with the

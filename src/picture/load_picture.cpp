@@ -42,16 +42,22 @@ void feedAtOnce(PictureFeed& feed) {
   feed.feedRest();
 }
 
+PageGeometry pictureGeometry(const std::optional<SauceRecord>& record, std::int32_t rowLimit) {
+  // A width of 0 or below the screen's comes up to the screen's.
+  const std::int32_t width = record ? characterWidth(*record) : 0;
+  return boundedGeometry(PageGeometry{width, rowLimit});
+}
+
 std::optional<Picture> loadPicture(PictureSource& source, Interpreter& interpreter,
-                                   const PageGeometry& geometry, const Pacing& pacing) {
+                                   std::int32_t rowLimit, const Pacing& pacing) {
   SauceLayout layout =
       readSauceLayout(source.size(), [&](std::int64_t offset, std::span<std::uint8_t> bytes) {
         return source.readAt(offset, bytes);
       });
-  std::optional<Page> page = Page::allocate(geometry);
+  std::optional<Page> page = Page::allocate(pictureGeometry(layout.record, rowLimit));
   if (!page) return std::nullopt;
   interpreter.startPage(*page, layout.record && asksForIceColours(*layout.record));
-  PictureFeed feed(interpreter, source, layout.contentEnd, *page);
+  PictureFeed feed(interpreter, source, layout, *page);
   pacing(feed);
   const bool brightBackgrounds = feed.brightBackgrounds();
   source.close();

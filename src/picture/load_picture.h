@@ -3,7 +3,8 @@
 // page.
 //
 //   source -> the layout at its end (where the content ends, the SAUCE
-//   record) -> a fresh page of the caller's shape -> the interpreter
+//   record) -> a fresh page, as wide as the record says and as tall as the
+//   caller allows (pictureGeometry) -> the interpreter
 //   started on it (iCE colours on from the start when the record asks) ->
 //   the text fed, at once or paced -> the source closed -> the Picture.
 //
@@ -63,9 +64,13 @@ class SourceText {
 // the load's stop rule: the text's end, or a cursor past the page.
 class PictureFeed {
  public:
-  PictureFeed(Interpreter& interpreter, PictureSource& source, std::int64_t textEnd,
+  PictureFeed(Interpreter& interpreter, PictureSource& source, const SauceLayout& layout,
               const Page& page)
-      : interpreter_(interpreter), sourceText_(source), text_(sourceText_, textEnd), page_(page) {}
+      : interpreter_(interpreter),
+        sourceText_(source),
+        text_(sourceText_, layout.contentEnd),
+        sauce_(layout.record),
+        page_(page) {}
 
   // Feeds bytes until `due` of them have been fed since the start, or the
   // text is finished.
@@ -77,11 +82,14 @@ class PictureFeed {
   // Whether attribute bit 7 shows as a bright background from here on.
   bool brightBackgrounds() const { return interpreter_.iceColoursAsked(); }
   const Page& page() const { return page_; }
+  // The file's SAUCE record, when it has one.
+  const std::optional<SauceRecord>& sauce() const { return sauce_; }
 
  private:
   Interpreter& interpreter_;
   SourceText sourceText_;
   TextBefore<SourceText> text_;
+  const std::optional<SauceRecord>& sauce_;
   const Page& page_;
   std::int64_t fed_ = 0;
 };
@@ -91,11 +99,16 @@ using Pacing = std::function<void(PictureFeed&)>;
 // The whole text at once.
 void feedAtOnce(PictureFeed& feed);
 
-// Loads the picture of `source` through `interpreter` into a page of the
-// given shape. nullopt when the memory for the page cannot be had (nothing
-// of the text has been read then); the caller reports that as its program
-// does.
+// The page a picture is drawn on: `rowLimit` rows of 80 columns, or wider
+// when its record gives a text of characters a width (TInfo1) above 80, up
+// to kWidestPage columns. A record that says less than 80, or 0, leaves 80.
+PageGeometry pictureGeometry(const std::optional<SauceRecord>& record, std::int32_t rowLimit);
+
+// Loads the picture of `source` through `interpreter` into a page of
+// pictureGeometry. nullopt when the memory for the page cannot be had
+// (nothing of the text has been read then); the caller reports that as its
+// program does.
 std::optional<Picture> loadPicture(PictureSource& source, Interpreter& interpreter,
-                                   const PageGeometry& geometry, const Pacing& pacing = feedAtOnce);
+                                   std::int32_t rowLimit, const Pacing& pacing = feedAtOnce);
 
 }  // namespace halfblock

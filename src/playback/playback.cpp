@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/cell.h"
+#include "core/option_value.h"
 #include "core/printable_name.h"
 #include "interpreter/page.h"
 
@@ -31,24 +32,25 @@ constexpr KeyCode kSlowerKey = '-';
 constexpr KeyCode kPauseKey = ' ';
 
 constexpr std::string_view kBaudOption = "--baud";
-constexpr std::string_view kBaudOptionJoined = "--baud=";
+
+// The cursor's column counted from 0; a position above the page is in column 0.
+std::int32_t columnOf(std::int32_t position, std::int32_t rowBytes) {
+  return position < 0 ? 0 : position % rowBytes / kCellBytes;
+}
 
 }  // namespace
 
 std::optional<LineRateOption> readLineRateOption(std::span<const std::string_view> words,
                                                  std::size_t& index) {
-  const std::string_view word = words[index];
-  if (word != kBaudOption && !word.starts_with(kBaudOptionJoined)) return std::nullopt;
-  std::string_view rate = word.substr(std::min(word.size(), kBaudOptionJoined.size()));
-  if (word == kBaudOption) {
-    if (index + 1 == words.size()) return LineRateOption{std::nullopt, "--baud needs a line rate"};
-    rate = words[++index];
+  const std::optional<OptionValue> option = readOptionValue(words, index, kBaudOption);
+  if (!option) return std::nullopt;
+  if (!option->value) return LineRateOption{std::nullopt, "--baud needs a line rate"};
+  LineRateOption rate{lineRateNamed(*option->value), {}};
+  if (!rate.rate) {
+    rate.error =
+        "--baud takes a line rate: " + lineRateList() + ", not " + printableName(*option->value);
   }
-  LineRateOption option{lineRateNamed(rate), {}};
-  if (!option.rate) {
-    option.error = "--baud takes a line rate: " + lineRateList() + ", not " + printableName(rate);
-  }
-  return option;
+  return rate;
 }
 
 std::optional<int> lineRateNamed(std::string_view word) {
@@ -93,6 +95,18 @@ std::int32_t followCursor(std::int32_t shownTop, std::int32_t position,
   const std::int32_t topRow =
       std::clamp(shownTop / rowBytes, cursorRow - (kScreenRows - 1), cursorRow);
   return std::clamp(topRow, 0, lastTopRow) * rowBytes;
+}
+
+std::int32_t followCursorColumn(std::int32_t shownLeft, std::int32_t position,
+                                const PageGeometry& geometry) {
+  const std::int32_t column = columnOf(position, geometry.rowBytes());
+  std::int32_t left = shownLeft;
+  if (column < left) {
+    left = column / kSideStepColumns * kSideStepColumns;
+  } else if (column >= left + kScreenColumns) {
+    left = ((column - kScreenColumns) / kSideStepColumns + 1) * kSideStepColumns;
+  }
+  return std::clamp(left, 0, geometry.columns - kScreenColumns);
 }
 
 }  // namespace halfblock

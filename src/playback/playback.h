@@ -8,7 +8,9 @@
 // only as far as keeps the cursor's row on them: down once the cursor goes
 // below the bottom row, and up should it go above the top one (an
 // animation that homes the cursor after a long frame is seen again from
-// row 1).
+// row 1). On a page wider than the screen the 80 columns shown start at
+// the left edge and move across by 40 at a time, as far as keeps the
+// cursor's column on them.
 //
 // Time comes from a clock (anything with now() and sleepUntil()), so a
 // virtual one plays a file at no real cost. A frame whose time has passed
@@ -39,6 +41,8 @@ inline constexpr std::array<int, 13> kLineRates = {300,   600,   1200,  2400,  4
                                                    19200, 28800, 33600, 38400, 57600, 115200};
 inline constexpr int kDefaultLineRate = 14400;
 inline constexpr int kBitsPerByte = 10;
+// How far the screen moves across a wide page at a time: half its width.
+inline constexpr std::int32_t kSideStepColumns = kScreenColumns / 2;
 
 // The line rate a command-line word names, when it is one of kLineRates.
 std::optional<int> lineRateNamed(std::string_view word);
@@ -70,6 +74,12 @@ constexpr std::int64_t frameAt(std::chrono::nanoseconds elapsed) {
 // the top of its last screen.
 std::int32_t followCursor(std::int32_t shownTop, std::int32_t position,
                           const PageGeometry& geometry);
+
+// The columns left of the screen (0 to W - 80), given the ones before and
+// the cursor's position: moved by kSideStepColumns at a time, as few steps
+// as bring the cursor's column onto the screen.
+std::int32_t followCursorColumn(std::int32_t shownLeft, std::int32_t position,
+                                const PageGeometry& geometry);
 
 // What a key does during playback: + and - step the line rate up and down
 // through kLineRates (from the next frame on), Space pauses and resumes, and
@@ -123,8 +133,9 @@ class ConsoleKeys {
 enum class PlaybackEnd : std::uint8_t { kFinished, kStopped };
 struct PlaybackResult {
   PlaybackEnd end = PlaybackEnd::kFinished;
-  std::int32_t shownTop = 0;  // the rows shown last, as followCursor gives them
-  KeyCode stopKey = 0;        // the key that stopped playback
+  std::int32_t shownTop = 0;   // the rows shown last, as followCursor gives them
+  std::int32_t shownLeft = 0;  // and their columns, as followCursorColumn gives them
+  KeyCode stopKey = 0;         // the key that stopped playback
 };
 
 // The clock and the keys of one playback: where frame 0 began (moved on by
@@ -200,9 +211,10 @@ class PlaybackSteering {
 
 // Plays the feed (a picture's, see picture/load_picture.h: feedUntil,
 // finished, position and geometry) at the line rate: for each frame, waits
-// for its time, feeds the bytes due by then and hands the first row to show to `showFrame`,
-// which puts the rows on the screen; then acts on the keys typed (see
-// PlaybackKey). `keys` gives pressed() (a key, without waiting) and next()
+// for its time, feeds the bytes due by then and hands the place to show (the
+// byte offset of the first row, the columns left of the screen) to
+// `showFrame`, which puts the rows on the screen; then acts on the keys
+// typed (see PlaybackKey). `keys` gives pressed() (a key, without waiting) and next()
 // (waiting for one).
 template <class Timer, class Feed, class ShowFrame, class Keys>
 PlaybackResult playAtRate(Timer& timer, Feed& feed, int lineRate, ShowFrame&& showFrame,
@@ -213,7 +225,8 @@ PlaybackResult playAtRate(Timer& timer, Feed& feed, int lineRate, ShowFrame&& sh
     steering.sleepUntilFrame(frame);
     feed.feedUntil(steering.bytesDue(frame));
     result.shownTop = followCursor(result.shownTop, feed.position(), feed.geometry());
-    showFrame(result.shownTop);
+    result.shownLeft = followCursorColumn(result.shownLeft, feed.position(), feed.geometry());
+    showFrame(result.shownTop, result.shownLeft);
     if (const std::optional<KeyCode> stop = steering.takeKeys(frame)) {
       result.end = PlaybackEnd::kStopped;
       result.stopKey = *stop;

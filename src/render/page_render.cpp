@@ -23,10 +23,10 @@ bool cellEmpty(std::span<const std::uint8_t> cells, std::int32_t column) {
   return cells[cellInRow(column)] == 0 && cells[cellInRow(column) + 1] == 0;
 }
 
-// Columns of a row up to its last non-empty cell (0 when the row is empty).
-std::int32_t usedColumns(const Page& page, std::int32_t row) {
-  const std::span<const std::uint8_t> cells = page.row(row);
-  for (std::int32_t column = page.geometry().columns; column > 0; --column) {
+// Columns of a row's cells up to the last non-empty one (0 when all are
+// empty).
+std::int32_t usedColumns(std::span<const std::uint8_t> cells) {
+  for (auto column = static_cast<std::int32_t>(cells.size() / kCellBytes); column > 0; --column) {
     if (!cellEmpty(cells, column)) return column;
   }
   return 0;
@@ -35,7 +35,7 @@ std::int32_t usedColumns(const Page& page, std::int32_t row) {
 // Rows the page does not hold yet are empty.
 std::int32_t lowestUsedRow(const Page& page) {
   for (std::int32_t row = page.heldBytes() / page.rowBytes(); row > 0; --row) {
-    if (usedColumns(page, row) > 0) return row;
+    if (usedColumns(page.row(row)) > 0) return row;
   }
   return 0;
 }
@@ -54,10 +54,9 @@ void appendRendition(std::string& out, TextAttribute attribute, const Vga& vga, 
   out += 'm';
 }
 
-void appendColourRow(std::string& out, const Page& page, std::int32_t row, const Vga& vga,
+void appendColourRow(std::string& out, std::span<const std::uint8_t> cells, const Vga& vga,
                      ColourMode mode) {
-  const std::int32_t columns = usedColumns(page, row);
-  const std::span<const std::uint8_t> cells = page.row(row);
+  const std::int32_t columns = usedColumns(cells);
   for (std::int32_t column = 1; column <= columns; ++column) {
     const std::size_t offset = cellInRow(column);
     // Every line starts from the reset, so its first cell always sets colours.
@@ -103,25 +102,38 @@ std::int32_t lastRowReached(const Page& page, std::int32_t loadedExtent) {
 
 std::string renderColourText(const Page& page, std::int32_t loadedExtent, const Vga& vga,
                              ColourMode mode) {
-  return renderColourRows(page, 1, lastRowReached(page, loadedExtent), vga, mode);
+  return renderColourRows(page, RowSpan{1, lastRowReached(page, loadedExtent)}, vga, mode);
 }
 
-std::string renderColourRows(const Page& page, std::int32_t firstRow, std::int32_t lastRow,
+std::string renderColourRows(const Page& page, RowSpan rows, const Vga& vga, ColourMode mode) {
+  std::string out;
+  for (std::int32_t row = rows.first; row <= rows.last; ++row) {
+    appendColourRow(out, page.row(row), vga, mode);
+  }
+  return out;
+}
+
+std::string renderColourRows(const Page& page, RowSpan rows, std::int32_t firstColumn,
                              const Vga& vga, ColourMode mode) {
   std::string out;
-  for (std::int32_t row = firstRow; row <= lastRow; ++row)
-    appendColourRow(out, page, row, vga, mode);
+  for (std::int32_t row = rows.first; row <= rows.last; ++row) {
+    appendColourRow(out, page.screenRow(row, firstColumn), vga, mode);
+  }
   return out;
 }
 
 std::string renderCellDump(const Page& page, std::int32_t loadedExtent) {
-  std::string out = "extent " + std::to_string(loadedExtent) + '\n';
-  const std::size_t header = out.size();
   const PageGeometry& geometry = page.geometry();
-  out.resize(header + static_cast<std::size_t>(geometry.rowLimit) *
-                          static_cast<std::size_t>(geometry.columns) * kDumpBytesPerCell);
+  std::string out = "extent " + std::to_string(loadedExtent);
+  if (geometry.columns != kScreenColumns) out += " columns " + std::to_string(geometry.columns);
+  out += '\n';
+  const std::size_t header = out.size();
+  const std::int32_t rows =
+      std::min(geometry.rowLimit, std::max(kFewestDumpRows, lastRowReached(page, loadedExtent)));
+  out.resize(header + static_cast<std::size_t>(rows) * static_cast<std::size_t>(geometry.columns) *
+                          kDumpBytesPerCell);
   char* next = out.data() + header;
-  for (std::int32_t row = 1; row <= geometry.rowLimit; ++row) {
+  for (std::int32_t row = 1; row <= rows; ++row) {
     const std::span<const std::uint8_t> cells = page.row(row);
     for (std::int32_t column = 1; column <= geometry.columns; ++column) {
       const std::size_t offset = cellInRow(column);

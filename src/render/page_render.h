@@ -2,7 +2,7 @@
 // The two forms in which the render tool prints a loaded page.
 //
 // Colour text: one line per page row from row 1 to the last row the art
-// reached, each cell's glyph as UTF-8 through the CP437 table and its
+// reached, W cells at most, each cell's glyph as UTF-8 through the CP437 table and its
 // colours as SGR (24-bit by default), exactly as the VGA shows them (its DAC colours
 // through the attribute mapping; with blinking enabled attribute bit 7 is
 // SGR 5 on a dark background). Trailing empty cells (character 0 on
@@ -12,8 +12,11 @@
 // stands.
 //
 // Cell dump: "extent N" (the loaded extent as the load loop returned it),
-// then every row up to the page's row limit, W cells a line, each four upper-case hex digits
-// (character byte, attribute byte), separated by single blanks.
+// with " columns W" after it on a page of W columns other than 80; then rows
+// from row 1 on, W cells a line, each four upper-case hex digits
+// (character byte, attribute byte), separated by single blanks. The rows
+// are the 400 of the page of old, or as many as the art reached when it
+// reached more, and never more than the page's row limit R.
 
 #include <cstdint>
 #include <string>
@@ -34,10 +37,21 @@ std::int32_t lastRowReached(const Page& page, std::int32_t loadedExtent);
 std::string renderColourText(const Page& page, std::int32_t loadedExtent, const Vga& vga,
                              ColourMode mode = ColourMode::kTrueColour);
 
-// Rows firstRow to lastRow (1-based) in the colour-text form; none when
-// lastRow is above firstRow.
-std::string renderColourRows(const Page& page, std::int32_t firstRow, std::int32_t lastRow,
+// Rows of a page, from 1; none when last is above first.
+struct RowSpan {
+  std::int32_t first = 1;
+  std::int32_t last = 0;
+};
+
+// The rows in the colour-text form, whole.
+std::string renderColourRows(const Page& page, RowSpan rows, const Vga& vga, ColourMode mode);
+// The rows in the colour-text form, a screen's width of them from a column
+// (from 1) that leaves that width on the page.
+std::string renderColourRows(const Page& page, RowSpan rows, std::int32_t firstColumn,
                              const Vga& vga, ColourMode mode);
+
+// The rows a cell dump holds at least (on a page of at least as many).
+inline constexpr std::int32_t kFewestDumpRows = 400;
 
 std::string renderCellDump(const Page& page, std::int32_t loadedExtent);
 

@@ -13,6 +13,7 @@
 #include "core/printable_name.h"
 #include "interpreter/interpreter.h"
 #include "picture/load_picture.h"
+#include "picture/row_limit_option.h"
 #include "platform/console/console.h"
 #include "platform/disk/time_zone.h"
 #include "platform/host/headless_host.h"
@@ -42,18 +43,20 @@ constexpr std::string_view kVersion = HALFBLOCK_VERSION;
 
 // The forms alone, after a usage error that the forms explain.
 constexpr std::string_view kShortUsage =
-    "usage: halfblock-render [--cells | --colour=FORM] FILE [ENTRY]\n"
-    "       halfblock-render --baud N [--colour=FORM] FILE [ENTRY]\n"
+    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE [ENTRY]\n"
+    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE [ENTRY]\n"
     "       halfblock-render --list ARCHIVE\n";
 
 constexpr std::string_view kUsage =
-    "usage: halfblock-render [--cells | --colour=FORM] FILE [ENTRY]\n"
-    "       halfblock-render --baud N [--colour=FORM] FILE [ENTRY]\n"
+    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE [ENTRY]\n"
+    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE [ENTRY]\n"
     "       halfblock-render --list ARCHIVE\n"
     "\n"
     "Interprets FILE as text-mode ANSI art (CP437 characters and escape\n"
-    "sequences, up to the first byte 26 or its SAUCE record) into a page of\n"
-    "400 rows of 80 cells and prints it. FILE - reads standard input.\n"
+    "sequences, up to the first byte 26 or its SAUCE record) into a page and\n"
+    "prints it. The page is 80 columns wide, or as wide as the SAUCE record\n"
+    "says (up to 4096), and goes down to row 100000 at most. FILE - reads\n"
+    "standard input.\n"
     "With ENTRY, FILE is an archive (ZIP, RAR, LHA, 7z, tar, tar.gz ...) and\n"
     "ENTRY the path of one of its entries as the archive stores it: that entry\n"
     "is unpacked in memory, at most 64 MiB of it, and rendered the same way.\n"
@@ -64,14 +67,17 @@ constexpr std::string_view kUsage =
     "  --colour=truecolor|256|16\n"
     "             the colours in 24 bits, as xterm's 256 or as the 16 ANSI\n"
     "             colours, wherever the output goes\n"
-    "  --cells    'extent N', then 400 rows of 80 cells, each four hex\n"
-    "             digits: character byte, attribute byte\n"
+    "  --cells    'extent N' ('extent N columns W' on a page wider than 80),\n"
+    "             then at least 400 rows, and every row the art reached, of\n"
+    "             W cells, each four hex digits: character, attribute byte\n"
+    "  --max-rows N\n"
+    "             the page goes down to row N at most, 25 to 1000000\n"
     "  --baud N   play FILE in this terminal (at least 80 x 25) as it would\n"
     "             arrive at N bits a second: 300, 600, 1200, 2400, 4800, 9600,\n"
     "             14400, 19200, 28800, 33600, 38400, 57600 or 115200; + and -\n"
     "             step the rate, Space pauses, another key shows the end at\n"
-    "             once, Ctrl-C stops; the rows shown last stay, with the\n"
-    "             cursor below them\n"
+    "             once, Ctrl-C stops; the 80 columns shown last stay, with\n"
+    "             the cursor below them\n"
     "  --list     print the entries of ARCHIVE, one a line\n"
     "  --help     this text\n"
     "  --version  the tool's version\n";
@@ -85,6 +91,7 @@ struct Request {
   OutputForm form = OutputForm::kColourText;
   std::optional<ColourMode> colours;  // unset: decided by where the output goes
   std::optional<int> lineRate;        // --baud: played in the terminal at this rate
+  std::int32_t rowLimit = kDefaultRowLimit;  // --max-rows: R
   std::string path;
   std::optional<std::string> entry;  // FILE is an archive, and this its entry
   std::string error;                 // a usage error, in one line
@@ -175,9 +182,14 @@ Request parseArguments(int argc, char** argv) {
     const std::string_view argument = words[i];
     const std::optional<LineRateOption> rate =
         optionsEnded ? std::nullopt : readLineRateOption(words, i);
+    const std::optional<RowLimitOption> rows =
+        optionsEnded || rate ? std::nullopt : readRowLimitOption(words, i);
     if (rate) {
       if (!rate->rate) return usageError(rate->error);
       request.lineRate = rate->rate;
+    } else if (rows) {
+      if (!rows->rows) return usageError(rows->error);
+      request.rowLimit = *rows->rows;
     } else if (!optionsEnded && argument == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && isOption(argument)) {
@@ -253,12 +265,12 @@ int reportingFailures(const Request& request, Work work) {
 }
 
 // Throws std::system_error when the page cannot be had.
-void loadSource(PictureSource& source, LoadedArt& art) {
+void loadSource(PictureSource& source, std::int32_t rowLimit, LoadedArt& art) {
   HeadlessHost host;
   Console console(art.vga, host);
   Interpreter interpreter(console);
   interpreter.resetInterpreter();
-  art.picture = loadPicture(source, interpreter, kClassicPage);
+  art.picture = loadPicture(source, interpreter, rowLimit);
   if (!art.picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   // Shown as the viewer shows it: bit 7 as a bright background.
   art.vga.setBlinkEnabled(!art.picture->brightBackgrounds);
@@ -288,7 +300,7 @@ int play(const Request& request) {
   const int played = reportingFailures(request, [&] {
     // Opened before the terminal is taken, so a failure shows on a plain one.
     const std::unique_ptr<PictureSource> source = openRequested(request);
-    interrupted = playInTerminal(*source, *request.lineRate, request.colours);
+    interrupted = playInTerminal(*source, *request.lineRate, request.rowLimit, request.colours);
   });
   if (played != kSuccess) return played;
   return interrupted ? kInterrupted : kSuccess;
@@ -315,7 +327,7 @@ int run(const Request& request) {
   LoadedArt art;
   const int loaded = reportingFailures(request, [&] {
     const std::unique_ptr<PictureSource> source = openRequested(request);
-    loadSource(*source, art);
+    loadSource(*source, request.rowLimit, art);
   });
   if (loaded != kSuccess) return loaded;
   const Picture& picture = *art.picture;

@@ -18,24 +18,31 @@ namespace halfblock {
 
 namespace {
 
-// Puts the page's rows from shownTop on the screen, the cursor on the cell
-// the next byte goes to, as a terminal's would be.
-void showRows(Console& console, Vga& vga, const PictureFeed& feed, std::int32_t shownTop) {
+// What the window shows: the rows from a byte offset, the columns from L + 1.
+struct Window {
+  std::int32_t top = 0;
+  std::int32_t left = 0;
+};
+
+// Puts the page's window on the screen, the cursor on the cell the next
+// byte goes to, as a terminal's would be.
+void showWindow(Console& console, Vga& vga, const PictureFeed& feed, Window window) {
   if (feed.brightBackgrounds()) vga.setBlinkEnabled(false);
   const Page& page = feed.page();
   const std::int32_t rowBytes = page.rowBytes();
-  page.copyScreen(shownTop / rowBytes + 1, kFirstColumn, console.videoMemory());
-  const std::int32_t onScreen = feed.position() - shownTop;
-  console.setCursor(onScreen % rowBytes / kCellBytes + 1, onScreen / rowBytes + 1);
+  page.copyScreen(window.top / rowBytes + 1, window.left + kFirstColumn, console.videoMemory());
+  const std::int32_t onScreen = feed.position() - window.top;
+  console.setCursor(onScreen % rowBytes / kCellBytes - window.left + 1, onScreen / rowBytes + 1);
 }
 
-// The rows from shownTop down to the last one the art reached, at most a
+// The window's rows down to the last one the art reached, at most a
 // screenful.
-std::string shownRowsText(const Page& page, std::int32_t shownTop, std::int32_t position,
-                          const Vga& vga, ColourMode colours) {
-  const std::int32_t firstRow = shownTop / page.rowBytes() + 1;
+std::string shownRowsText(const Page& page, Window window, std::int32_t position, const Vga& vga,
+                          ColourMode colours) {
+  const std::int32_t firstRow = window.top / page.rowBytes() + 1;
   const std::int32_t lastRow = std::min(firstRow + kScreenRows - 1, lastRowReached(page, position));
-  return renderColourRows(page, firstRow, lastRow, vga, colours);
+  return renderColourRows(page, RowSpan{firstRow, lastRow}, window.left + kFirstColumn, vga,
+                          colours);
 }
 
 // Playback's keys straight from the host, so nothing here ends the program:
@@ -71,31 +78,34 @@ std::optional<std::string> playbackRefusal() {
   return std::nullopt;
 }
 
-bool playInTerminal(PictureSource& source, int lineRate, std::optional<ColourMode> colours) {
+bool playInTerminal(PictureSource& source, int lineRate, std::int32_t rowLimit,
+                    std::optional<ColourMode> colours) {
   Vga vga;
   TerminalHost host(vga, colours);  // gives the terminal back however this ends
   Console console(vga, host);
   Interpreter interpreter(console);
   interpreter.resetInterpreter();
-  std::int32_t shownTop = 0;
+  Window window;
   bool interrupted = false;
   const std::optional<Picture> picture =
-      loadPicture(source, interpreter, kClassicPage, [&](PictureFeed& feed) {
+      loadPicture(source, interpreter, rowLimit, [&](PictureFeed& feed) {
         HostKeys playbackKeys(host);
-        const PlaybackResult played = playAtRate(
-            console, feed, lineRate, [&](std::int32_t top) { showRows(console, vga, feed, top); },
-            playbackKeys);
-        shownTop = played.shownTop;
+        const auto showFrame = [&](std::int32_t top, std::int32_t left) {
+          showWindow(console, vga, feed, Window{top, left});
+        };
+        const PlaybackResult played = playAtRate(console, feed, lineRate, showFrame, playbackKeys);
+        window = Window{played.shownTop, played.shownLeft};
         interrupted = played.end == PlaybackEnd::kStopped && played.stopKey == keys::kCtrlC;
         if (played.end == PlaybackEnd::kFinished || interrupted) return;
         feed.feedRest();
-        shownTop = followCursor(shownTop, feed.position(), feed.geometry());
-        showRows(console, vga, feed, shownTop);
+        window = Window{followCursor(window.top, feed.position(), feed.geometry()),
+                        followCursorColumn(window.left, feed.position(), feed.geometry())};
+        showWindow(console, vga, feed, window);
       });
   if (!picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
   // The rows go out after the give-back, within its deadline, so a stalled
   // terminal neither gets them on its alternate screen nor holds us up.
-  host.giveBack(shownRowsText(picture->page, shownTop, picture->extent, vga, host.colourMode()));
+  host.giveBack(shownRowsText(picture->page, window, picture->extent, vga, host.colourMode()));
   return interrupted;
 }
 

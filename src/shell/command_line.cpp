@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include "core/printable_name.h"
+#include "picture/row_limit_option.h"
 #include "playback/playback.h"
 
 namespace halfblock {
@@ -28,9 +29,14 @@ CommandLine parseCommandLine(std::span<const std::string_view> words) {
     const std::string_view word = words[index];
     const std::optional<LineRateOption> rate =
         optionsEnded ? std::nullopt : readLineRateOption(words, index);
+    const std::optional<RowLimitOption> rows =
+        optionsEnded || rate ? std::nullopt : readRowLimitOption(words, index);
     if (rate) {
       if (!rate->rate) return usageError(rate->error);
       line.lineRate = rate->rate;
+    } else if (rows) {
+      if (!rows->rows) return usageError(rows->error);
+      line.rowLimit = *rows->rows;
     } else if (!optionsEnded && word == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && (word == "--help" || word == "-h")) {

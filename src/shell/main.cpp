@@ -31,13 +31,13 @@ using halfblock::CommandLine;
 // The run itself. An early end's report goes out through the host, after
 // the terminal is given back.
 int runOnTerminal(halfblock::Vga& vga, const halfblock::StartPlace& place,
-                  std::optional<int> lineRate) {
+                  const halfblock::ViewSettings& views) {
   halfblock::Disk disk = place.directory.empty() ? halfblock::Disk::forThisMachine()
                                                  : halfblock::Disk::forThisMachine(place.directory);
   halfblock::TerminalHost host(vga);
   try {
     // The catalogue tables are large; keep them off the stack.
-    auto program = std::make_unique<halfblock::Program>(vga, host, disk, lineRate);
+    auto program = std::make_unique<halfblock::Program>(vga, host, disk, views);
     return place.file ? program->run(*place.file) : program->run();
   } catch (const halfblock::ProgramExit& exit) {
     host.giveBack(exit.report);
@@ -45,10 +45,10 @@ int runOnTerminal(halfblock::Vga& vga, const halfblock::StartPlace& place,
   }
 }
 
-int run(const halfblock::StartPlace& place, std::optional<int> lineRate) {
+int run(const halfblock::StartPlace& place, const halfblock::ViewSettings& views) {
   halfblock::Vga vga;
   try {
-    return runOnTerminal(vga, place, lineRate);
+    return runOnTerminal(vga, place, views);
   } catch (const std::runtime_error& failure) {
     // Only the terminal set-up throws this: no terminal to draw on.
     std::fprintf(stderr, "halfblock: %s\n", failure.what());
@@ -91,5 +91,5 @@ int main(int argc, char** argv) {
       return usageError(halfblock::printableName(*line.operand) + ": " + place.error);
     }
   }
-  return run(place, line.lineRate);
+  return run(place, halfblock::ViewSettings{line.lineRate, line.rowLimit});
 }

@@ -20,7 +20,7 @@ constexpr std::string_view kParentEntryName = "..";
 
 }  // namespace
 
-Program::Program(Vga& vga, Host& host, Disk& disk, std::optional<int> lineRate)
+Program::Program(Vga& vga, Host& host, Disk& disk, ViewSettings views)
     : disk_(disk),
       vgaPorts_(vga, host),
       console_(vga, host),
@@ -29,7 +29,7 @@ Program::Program(Vga& vga, Host& host, Disk& disk, std::optional<int> lineRate)
       interpreter_(console_),
       keyHelp_(console_, kHelpScreen),
       selector_(console_, catalogue_, disk_, keyHelp_),
-      viewer_(console_, disk_, interpreter_, catalogue_, keyHelp_, lineRate) {}
+      viewer_(console_, disk_, interpreter_, catalogue_, keyHelp_, views) {}
 
 int Program::run() {
   startUp();

@@ -31,8 +31,9 @@ namespace halfblock {
 
 class Program {
  public:
-  // With a line rate every view is played at it.
-  Program(Vga& vga, Host& host, Disk& disk, std::optional<int> lineRate = std::nullopt);
+  // The settings go to every view: a line rate to play them at, the rows
+  // a page may reach.
+  Program(Vga& vga, Host& host, Disk& disk, ViewSettings views = {});
 
   // Start-up, main loop and shutdown; returns the exit code of the normal
   // end. A failed disk operation or Ctrl-Break ends it early by ProgramExit.

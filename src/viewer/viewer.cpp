@@ -1,5 +1,6 @@
 #include "viewer/viewer.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -7,6 +8,7 @@
 #include "catalogue/entry_name.h"
 #include "core/key_code.h"
 #include "core/runtime_error.h"
+#include "formats/sauce.h"
 #include "picture/load_picture.h"
 #include "playback/playback.h"
 #include "sources/disk_source.h"
@@ -31,9 +33,10 @@ class BrightBackgrounds {
   Console& console_;
 };
 
-// The screen's rows of the page from the byte offset of a row on.
-void showRowsFrom(Console& console, const Page& page, std::int32_t top) {
-  page.copyScreen(top / page.rowBytes() + 1, kFirstColumn, console.videoMemory());
+// The screen's rows of the page from the byte offset of a row on, and the
+// columns from L + 1 on.
+void showRowsFrom(Console& console, const Page& page, std::int32_t top, std::int32_t left) {
+  page.copyScreen(top / page.rowBytes() + 1, left + kFirstColumn, console.videoMemory());
 }
 
 // Bright backgrounds from the moment the file asks for them.
@@ -42,24 +45,36 @@ void followBlink(Console& console, const PictureFeed& feed,
   if (feed.brightBackgrounds() && !brightBackgrounds) brightBackgrounds.emplace(console);
 }
 
+// Where a view starts: the rows from viewTop, the columns from L + 1.
+struct ViewPlace {
+  std::int32_t top = 0;
+  std::int32_t left = 0;
+};
+
 // Plays the text into the page at the line rate, showing the rows as they
 // fill. + and - change the rate and Space pauses; any other key stops
 // playback: Esc leaves (true), another key loads the rest at full speed and
-// the view starts at row 1.
-bool playIntoPage(Console& console, PictureFeed& feed, int lineRate, std::int32_t& viewTop,
+// the view starts at row 1, column 1.
+bool playIntoPage(Console& console, PictureFeed& feed, int lineRate, ViewPlace& place,
                   std::optional<BrightBackgrounds>& brightBackgrounds) {
   ConsoleKeys playbackKeys(console);
-  const auto showFrame = [&](std::int32_t shownTop) {
+  const auto showFrame = [&](std::int32_t shownTop, std::int32_t shownLeft) {
     followBlink(console, feed, brightBackgrounds);
-    showRowsFrom(console, feed.page(), shownTop);
+    showRowsFrom(console, feed.page(), shownTop, shownLeft);
   };
   const PlaybackResult played = playAtRate(console, feed, lineRate, showFrame, playbackKeys);
-  viewTop = played.shownTop;
+  place = ViewPlace{played.shownTop, played.shownLeft};
   if (played.end == PlaybackEnd::kFinished) return false;
   if (played.stopKey == keys::kEsc) return true;
   feed.feedRest();
-  viewTop = 0;
+  place = ViewPlace{};
   return false;
+}
+
+// An ANSiMation is played even when views are not, at 14400 then.
+std::optional<int> playingRate(const PictureFeed& feed, std::optional<int> lineRate) {
+  if (lineRate || !feed.sauce() || !isAnimation(*feed.sauce())) return lineRate;
+  return kDefaultLineRate;
 }
 
 }  // namespace
@@ -75,30 +90,32 @@ void Viewer::viewBytes(std::span<const std::uint8_t> bytes) {
 }
 
 void Viewer::view(const SourceOpener& open) {
-  std::optional<int> lineRate = lineRate_;
-  while (showFile(*open(), lineRate) == kReplayKey) lineRate = lineRate_.value_or(kDefaultLineRate);
+  std::optional<int> lineRate = settings_.lineRate;
+  while (showFile(*open(), lineRate) == kReplayKey) {
+    lineRate = settings_.lineRate.value_or(kDefaultLineRate);
+  }
 }
 
 KeyCode Viewer::showFile(PictureSource& source, std::optional<int> lineRate) {
   console_.clearScreen();
   std::optional<BrightBackgrounds> brightBackgrounds;
-  std::int32_t viewTop = 0;
+  ViewPlace place;
   bool left = false;
   const std::optional<Picture> picture =
-      loadPicture(source, interpreter_, kClassicPage, [&](PictureFeed& feed) {
+      loadPicture(source, interpreter_, settings_.rowLimit, [&](PictureFeed& feed) {
         console_.showScreen();  // the cleared screen stays up while a large file loads
-        if (lineRate) {
-          left = playIntoPage(console_, feed, *lineRate, viewTop, brightBackgrounds);
+        if (const std::optional<int> rate = playingRate(feed, lineRate)) {
+          left = playIntoPage(console_, feed, *rate, place, brightBackgrounds);
           if (left) return;
         } else {
           feed.feedRest();
         }
         followBlink(console_, feed, brightBackgrounds);
-        showRowsFrom(console_, feed.page(), viewTop);
+        showRowsFrom(console_, feed.page(), place.top, place.left);
       });
   if (!picture) throw runtimeError(kOutOfMemoryStatus, error_location::kPageBufferRequest);
   if (left) return keys::kEsc;
-  View view{picture->page, picture->page.boundedExtent(picture->extent), viewTop};
+  View view{picture->page, picture->page.boundedExtent(picture->extent), place.top, place.left};
   return scrollUntilEsc(view);
 }  // the page is released here, after the last key
 
@@ -107,27 +124,40 @@ KeyCode Viewer::scrollUntilEsc(View& view) {
     if (key == kReplayKey) return key;
     if (isHelpKey(key)) {
       help_.showKeyHelp();
-      continue;
-    }
-    if (view.loadedExtent <= kRowsBeforeScrolling * view.page.rowBytes()) continue;
-    switch (key) {
-      case keys::kDown:
-        if (canMoveDown(view)) downStep(view);
-        break;
-      case keys::kUp:
-        if (canMoveUp(view)) upStep(view);
-        break;
-      case keys::kPgDn:
-        pageDown(view);
-        break;
-      case keys::kPgUp:
-        pageUp(view);
-        break;
-      default:
-        break;
+    } else if (key == keys::kLeft || key == keys::kRight) {
+      const std::int32_t step = key == keys::kRight ? kSideStepColumns : -kSideStepColumns;
+      const std::int32_t widest = view.page.geometry().columns - kScreenColumns;
+      jumpTo(view, view.viewTop, std::clamp(view.viewLeft + step, 0, widest));
+    } else if (view.loadedExtent > kRowsBeforeScrolling * view.page.rowBytes()) {
+      scrollByKey(view, key);
     }
   }
   return keys::kEsc;
+}
+
+void Viewer::scrollByKey(View& view, KeyCode key) {
+  switch (key) {
+    case keys::kDown:
+      if (canMoveDown(view)) downStep(view);
+      break;
+    case keys::kUp:
+      if (canMoveUp(view)) upStep(view);
+      break;
+    case keys::kPgDn:
+      pageDown(view);
+      break;
+    case keys::kPgUp:
+      pageUp(view);
+      break;
+    case keys::kHome:
+      jumpTo(view, 0, view.viewLeft);
+      break;
+    case keys::kEnd:
+      jumpTo(view, lastScreenTop(view), view.viewLeft);
+      break;
+    default:
+      break;
+  }
 }
 
 bool Viewer::canMoveDown(const View& view) const {
@@ -142,13 +172,15 @@ void Viewer::downStep(View& view) {
   console_.scrollScreenUp();
   view.viewTop += view.page.rowBytes();
   const std::int32_t bottomRow = view.viewTop / view.page.rowBytes() + kScreenRows;
-  console_.copyToVideo(kLastRowOffset, view.page.screenRow(bottomRow));
+  console_.copyToVideo(kLastRowOffset,
+                       view.page.screenRow(bottomRow, view.viewLeft + kFirstColumn));
 }
 
 void Viewer::upStep(View& view) {
   console_.scrollScreenDown();
   view.viewTop -= view.page.rowBytes();
-  console_.copyToVideo(0, view.page.screenRow(view.viewTop / view.page.rowBytes() + 1));
+  console_.copyToVideo(0, view.page.screenRow(view.viewTop / view.page.rowBytes() + 1,
+                                              view.viewLeft + kFirstColumn));
 }
 
 void Viewer::pageDown(View& view) {
@@ -165,6 +197,22 @@ void Viewer::pageUp(View& view) {
     console_.delayMs(kPageStepPauseMs);
     upStep(view);
   }
+}
+
+void Viewer::jumpTo(View& view, std::int32_t viewTop, std::int32_t viewLeft) {
+  if (viewTop == view.viewTop && viewLeft == view.viewLeft) return;
+  view.viewTop = viewTop;
+  view.viewLeft = viewLeft;
+  showRowsFrom(console_, view.page, viewTop, viewLeft);
+}
+
+// The top the Down steps stop at: the first row whose screen reaches the
+// loaded extent.
+std::int32_t Viewer::lastScreenTop(const View& view) const {
+  const std::int32_t rowBytes = view.page.rowBytes();
+  const std::int32_t pastScreen = view.loadedExtent - kScreenRows * rowBytes;
+  if (pastScreen <= 0) return 0;
+  return (pastScreen + rowBytes - 1) / rowBytes * rowBytes;
 }
 
 }  // namespace halfblock

@@ -1,12 +1,19 @@
 #pragma once
 // The art viewer: loads one file through the interpreter into a fresh page
 // and lets the user scroll through it, a row at a time (Up, Down) or a
-// screen at a time (PgUp, PgDn, animated row by row), until Esc.
+// screen at a time (PgUp, PgDn, animated row by row), to its top or its
+// last screen at once (Home, End), until Esc.
 //
-// The view never shows a row past row 400 of the page and never starts
-// above row 1: viewTop is a multiple of 160 from 0 to 60000, and a Down step
-// needs the row below the screen to start before the loaded extent, which is
-// bounded to the page first.
+// The page is W columns wide (80, or what the file's record says) and holds
+// up to R rows. The screen shows 80 columns of 25 rows: columns L + 1 to
+// L + 80 of the rows from viewTop on. L starts at 0 in every view; Left and
+// Right move it by 40 columns, from 0 to W - 80, so they do nothing on a
+// page of 80 columns.
+//
+// The view never shows a row past row R of the page and never starts above
+// row 1: viewTop is a multiple of 2W, and a Down step needs the row below
+// the screen to start before the loaded extent, which is bounded to the
+// page first. The last screen is the one the Down steps reach last.
 //
 // The file is loaded with loadPicture from the disk: its text ends where its
 // SAUCE record begins. A file that asks for iCE colours (in its record or
@@ -17,10 +24,12 @@
 // rate, 25 rows following the cursor (see playback.h); + and - step the
 // rate, Space pauses. Any other key stops playback; Esc then leaves at
 // once, any other key loads the rest at full speed and the view starts at
-// row 1. Ctrl-Break ends the program at any frame. A playback that runs to the end
-// leaves the view on the rows it showed last. In every view, p plays the
-// file again at the line rate, or at 14400 without one, and F1 or "?"
-// shows the screen of keys (key_help.h).
+// row 1. Ctrl-Break ends the program at any frame. A playback that runs to
+// the end leaves the view on the rows it showed last. An ANSiMation (so its
+// SAUCE record says) is always played, at the line rate or 14400: its first
+// screen alone tells nothing. In every view, p plays the file again at the
+// line rate, or at 14400 without one, and F1 or "?" shows the screen of
+// keys (key_help.h).
 
 #include <cstdint>
 #include <functional>
@@ -45,17 +54,22 @@ inline constexpr int kPageStepPauseMs = 10;
 inline constexpr std::int32_t kRowsBeforeScrolling = kScreenRows - 1;
 inline constexpr KeyCode kReplayKey = 'p';
 
+// What the command line sets for every view.
+struct ViewSettings {
+  std::optional<int> lineRate;               // without one files load at once
+  std::int32_t rowLimit = kDefaultRowLimit;  // R
+};
+
 class Viewer {
  public:
-  // Without a line rate files load at once.
   Viewer(Console& console, Disk& disk, Interpreter& interpreter, const Catalogue& catalogue,
-         const KeyHelp& help, std::optional<int> lineRate = std::nullopt)
+         const KeyHelp& help, ViewSettings settings = {})
       : console_(console),
         disk_(disk),
         interpreter_(interpreter),
         catalogue_(catalogue),
         help_(help),
-        lineRate_(lineRate) {}
+        settings_(settings) {}
 
   // Shows the file of a catalogue index until the user presses Esc. On
   // return the screen still shows the art and the console keeps the colours
@@ -70,6 +84,7 @@ class Viewer {
     const Page& page;
     std::int32_t loadedExtent = 0;
     std::int32_t viewTop = 0;
+    std::int32_t viewLeft = 0;  // L: the columns left of the screen
   };
 
   // Each showing (a replay too) opens the source afresh.
@@ -79,19 +94,23 @@ class Viewer {
   // the key that ended the view, Esc or kReplayKey.
   KeyCode showFile(PictureSource& source, std::optional<int> lineRate);
   KeyCode scrollUntilEsc(View& view);
+  void scrollByKey(View& view, KeyCode key);
   bool canMoveDown(const View& view) const;
   bool canMoveUp(const View& view) const;
   void downStep(View& view);
   void upStep(View& view);
   void pageDown(View& view);
   void pageUp(View& view);
+  // The screen redrawn from another place at once.
+  void jumpTo(View& view, std::int32_t viewTop, std::int32_t viewLeft);
+  std::int32_t lastScreenTop(const View& view) const;
 
   Console& console_;
   Disk& disk_;
   Interpreter& interpreter_;
   const Catalogue& catalogue_;
   const KeyHelp& help_;
-  std::optional<int> lineRate_;
+  ViewSettings settings_;
 };
 
 }  // namespace halfblock

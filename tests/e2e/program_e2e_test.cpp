@@ -33,6 +33,36 @@ std::string longArt() {
   return art + "\x1a" + testing_support::sauceRecord({"Forty Rows", "e2e artist", "e2e group"});
 }
 
+// 30 rows of 160 columns, each in four blocks of 40 that begin with their
+// letter and row ("C07"), its record saying it is 160 columns wide.
+std::string wideArt() {
+  std::string art;
+  for (int row = 1; row <= 30; ++row) {
+    for (const char block : {'A', 'B', 'C', 'D'}) {
+      char start[16];
+      std::snprintf(start, sizeof start, "%c%02d", block, row);
+      art += start + std::string(37, '.');
+    }
+  }
+  testing_support::SauceFields record{"Wide", "e2e artist", "e2e group"};
+  record.dataType = 1;
+  record.fileType = 1;
+  record.typeInfo1 = 160;
+  return art + testing_support::sauceRecord(record);
+}
+
+// The screen's columns 1 and 41 show these blocks on its rows 1 and 25.
+ScreenFacts blocksShown(char left, int top) {
+  const auto block = [](char letter, int row) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%02d", letter, row);
+    return std::string(text);
+  };
+  const char right = static_cast<char>(left + 1);
+  return {textIs(1, 1, block(left, top)), textIs(41, 1, block(right, top)),
+          textIs(1, 25, block(left, top + 24)), textIs(41, 25, block(right, top + 24))};
+}
+
 class ProgramE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -242,6 +272,32 @@ TEST_F(ProgramE2eTest, APlayedViewArrivesRowByRowUntilAKeyShowsTheRest) {
   ASSERT_EQ(session.waitForFacts({rowHas(1, "R16"), rowHas(25, "R40")}), "");
   session.send("\x1b");
   ASSERT_EQ(session.waitForFacts({highlighted(7, "ART.ANS")}), "");
+  session.send("\x1b");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
+
+TEST_F(ProgramE2eTest, LeftAndRightMoveAcrossAWidePictureHomeAndEndJump) {
+  tree_.file("wide.ans", wideArt());
+  VtermSession session(options(tree_.root(), {"wide.ans"}));
+  ASSERT_EQ(session.waitForFacts(blocksShown('A', 1)), "");
+  session.send("\x1b[C");  // Right
+  ASSERT_EQ(session.waitForFacts(blocksShown('B', 1)), "");
+  session.send("\x1b[C");
+  ASSERT_EQ(session.waitForFacts(blocksShown('C', 1)), "");
+  // The last 80 columns are shown: Right goes no further, End keeps them.
+  session.send("\x1b[C\x1b[F");
+  ASSERT_EQ(session.waitForFacts(blocksShown('C', 6)), "");
+  session.send("\x1b[D");  // Left
+  ASSERT_EQ(session.waitForFacts(blocksShown('B', 6)), "");
+  session.send("\x1b[H");  // Home
+  ASSERT_EQ(session.waitForFacts(blocksShown('B', 1)), "");
+  session.send("\x1b[D\x1b[D");
+  ASSERT_EQ(session.waitForFacts(blocksShown('A', 1)), "");
+
+  session.send("\x1b");
+  ASSERT_EQ(session.waitForFacts({highlighted(8, "WIDE.ANS")}), "");
   session.send("\x1b");
   const auto status = session.waitForExit();
   ASSERT_TRUE(status.has_value());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "screen_facts.h"
+#include "support/sauce_record.h"
 #include "support/temp_tree.h"
 #include "vterm_session.h"
 
@@ -49,6 +50,31 @@ std::string threeFrames() {
     for (int hold = 0; hold < 8; ++hold) art += "\x1b[0m";
   }
   return art;
+}
+
+// 30 rows of 160 columns, each in four blocks of 40 that begin with their
+// letter and row ("C07"), then a "Z" at row 30, column 150; the record says
+// 160 columns. After the first three blocks, with the cursor at column 121,
+// the file holds still for a minute at 1200 bits a second with colour
+// resets, which change nothing.
+std::string wideRowsEndingRight() {
+  constexpr int kHoldResets = 2000;
+  std::string art;
+  for (int row = 1; row <= 30; ++row) {
+    for (const char block : {'A', 'B', 'C', 'D'}) {
+      if (row == 1 && block == 'D') {
+        for (int hold = 0; hold < kHoldResets; ++hold) art += "\x1b[0m";
+      }
+      char start[16];
+      std::snprintf(start, sizeof start, "%c%02d", block, row);
+      art += start + std::string(37, '.');
+    }
+  }
+  testing_support::SauceFields record{"Wide", "e2e artist", "e2e group"};
+  record.dataType = 1;
+  record.fileType = 1;
+  record.typeInfo1 = 160;
+  return art + "\x1b[30;150HZ" + testing_support::sauceRecord(record);
 }
 
 // Thirty frames of 2000 shade cells, each cell's colour moving on a step a
@@ -124,6 +150,27 @@ TEST_F(RenderE2eTest, AFilePlaysAndItsLastRowsStayWithTheCursorBelow) {
                                   cursorShown(true)}),
             "");
   expectTerminalGivenBack(session);
+}
+
+TEST_F(RenderE2eTest, AWidePicturePlaysThroughEightyColumnsThatFollowTheCursor) {
+  VtermSession session(options("wide.ans", wideRowsEndingRight(), "1200"));
+  // The cursor at column 121 of row 1: the screen shows columns 81 to 160.
+  ASSERT_EQ(
+      session.waitForFacts(
+          {ScreenFact{"the alternate screen", [](const VtermScreen& s) { return s.altScreen(); }},
+           textIs(1, 1, "C01"), textIs(40, 1, "."), textIs(41, 1, " "), cursorAt(41, 1)}),
+      "");
+  session.send("x");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  // The rest at once: the cursor ended at row 30, column 151, so the rows
+  // shown last are 7 to 31 and their columns 81 to 160, which stay as
+  // 80-column lines.
+  EXPECT_EQ(session.waitForFacts({mainScreen(), textIs(1, 1, "C07"), textIs(41, 1, "D07"),
+                                  textIs(1, 24, "C30"), textIs(70, 24, "Z"), textIs(1, 25, "    "),
+                                  cursorAt(1, 25)}),
+            "");
 }
 
 TEST_F(RenderE2eTest, AnAnimationsFramesAppearInTurn) {

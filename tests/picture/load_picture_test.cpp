@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,8 +26,8 @@ namespace {
 
 #define ESC "\x1b"
 
-// The page of 400 rows of 80 columns.
-constexpr PageGeometry kClassic{80, 400};
+// The page of old: 400 rows of the 80 columns a file without a width has.
+constexpr std::int32_t kClassicRows = kClassicPage.rowLimit;
 
 using testing_support::commentBlock;
 using testing_support::SauceFields;
@@ -83,7 +84,7 @@ TEST_P(LoadPictureTest, LoadsTheTextBeforeTheRecord) {
   const LoadCase& c = GetParam();
   Machine machine;
   MemorySource source(bytesOf(c.file));
-  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kClassic);
+  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kClassicRows);
   ASSERT_TRUE(picture);
   EXPECT_EQ(firstRow(picture->page), c.row);
   EXPECT_EQ(picture->extent, c.extent);
@@ -115,17 +116,54 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     testing_support::caseName<LoadCase>);
 
-TEST(LoadPictureTest, LoadsIntoAPageOfTheShapeAsked) {
-  Machine machine;
-  const std::string wide(100, 'w');
-  MemorySource source(bytesOf(wide));
-  const std::optional<Picture> picture =
-      loadPicture(source, machine.interpreter, PageGeometry{160, 30});
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->page.geometry(), (PageGeometry{160, 30}));
-  EXPECT_EQ(firstRow(picture->page), wide) << "the fold comes at 160 columns";
-  EXPECT_EQ(picture->extent, 200);
+// A record of a given data type, file type and TInfo1.
+std::string typedRecord(unsigned char dataType, unsigned char fileType, unsigned short width) {
+  SauceFields fields{"Wide", "Author", "Group"};
+  fields.dataType = dataType;
+  fields.fileType = fileType;
+  fields.typeInfo1 = width;
+  return sauceRecord(fields);
 }
+
+struct WidthCase {
+  std::string name;
+  std::string record;  // "" for a file without one
+  std::int32_t columns;
+  friend void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PageWidthTest : public testing::TestWithParam<WidthCase> {};
+
+// 300 characters in a row: the fold shows the page's width, and the row
+// limit is the caller's.
+TEST_P(PageWidthTest, ComesFromTheRecordOfATextOfCharacters) {
+  const WidthCase& c = GetParam();
+  Machine machine;
+  const std::string file = std::string(300, 'w') + c.record;
+  MemorySource source(bytesOf(file));
+  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, 30);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->page.geometry(), (PageGeometry{c.columns, 30}));
+  EXPECT_EQ(firstRow(picture->page).size(), std::min<std::size_t>(300, c.columns));
+  EXPECT_EQ(picture->extent, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, PageWidthTest,
+    testing::Values(WidthCase{"no record", "", 80},
+                    WidthCase{"ANSi of 160 columns", typedRecord(1, 1, 160), 160},
+                    WidthCase{"ASCII of 132 columns", typedRecord(1, 0, 132), 132},
+                    WidthCase{"ANSiMation of 200 columns", typedRecord(1, 2, 200), 200},
+                    WidthCase{"81 columns", typedRecord(1, 1, 81), 81},
+                    WidthCase{"80 columns", typedRecord(1, 1, 80), 80},
+                    WidthCase{"fewer than 80 leave 80", typedRecord(1, 1, 40), 80},
+                    WidthCase{"0 leaves 80", typedRecord(1, 1, 0), 80},
+                    WidthCase{"4096 columns", typedRecord(1, 1, 4096), 4096},
+                    WidthCase{"more than 4096 give 4096", typedRecord(1, 1, 4097), 4096},
+                    WidthCase{"RIP script is no text of escapes", typedRecord(1, 3, 160), 80},
+                    WidthCase{"binary text", typedRecord(5, 80, 160), 80},
+                    WidthCase{"no data type", typedRecord(0, 1, 160), 80}),
+    testing_support::caseName<WidthCase>);
 
 TEST(LoadPictureTest, ThePictureCarriesEveryFieldOfTheRecord) {
   Machine machine;
@@ -133,7 +171,7 @@ TEST(LoadPictureTest, ThePictureCarriesEveryFieldOfTheRecord) {
   fields.comments = 1;
   const std::string file = "AB" + commentBlock(1) + sauceRecord(fields);
   MemorySource source(bytesOf(file));
-  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kClassic);
+  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kClassicRows);
   ASSERT_TRUE(picture && picture->sauce);
   EXPECT_EQ(picture->sauce->author, testing_support::padded("Author", 20));
   EXPECT_EQ(picture->sauce->dataType, 1);
@@ -178,7 +216,7 @@ TEST(PacingTest, RunsOnceThePageIsReadyAndBeforeTheClose) {
   RecordingSource source("ABCDEFGH" + sauceRecord({"T", "A", "G"}), calls);
   std::int32_t positionSeen = -1;
   const std::optional<Picture> picture =
-      loadPicture(source, machine.interpreter, kClassic, [&](PictureFeed& feed) {
+      loadPicture(source, machine.interpreter, kClassicRows, [&](PictureFeed& feed) {
         calls.push_back("pacing");
         positionSeen = feed.position();
         feed.feedUntil(3);
@@ -197,7 +235,7 @@ TEST(PacingTest, FeedsPortionsUntilTheTextIsFinished) {
   const std::string text = "0123456789";
   MemorySource source(bytesOf(text));
   std::vector<std::int32_t> positions;
-  loadPicture(source, machine.interpreter, kClassic, [&](PictureFeed& feed) {
+  loadPicture(source, machine.interpreter, kClassicRows, [&](PictureFeed& feed) {
     for (std::int64_t due = 4; !feed.finished(); due += 4) {
       feed.feedUntil(due);
       positions.push_back(feed.position());
@@ -217,7 +255,7 @@ class DiskPictureTest : public testing::Test {
 
   std::optional<Picture> load(const std::string& name) {
     DiskSource source(*disk_, machine_.console, name);
-    return loadPicture(source, machine_.interpreter, kClassic);
+    return loadPicture(source, machine_.interpreter, kClassicRows);
   }
 
   testing_support::TempTree tree_;

@@ -104,6 +104,44 @@ INSTANTIATE_TEST_SUITE_P(
                     FollowCase{"above the page stays at row 1", 10, -3, 1, 0}),
     testing_support::caseName<FollowCase>);
 
+struct ColumnCase {
+  const char* name;
+  int columns;       // W
+  int shownLeft;     // L before
+  int cursorColumn;  // from 1
+  int expectedLeft;
+  friend void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FollowingTheCursorAcross : public testing::TestWithParam<ColumnCase> {};
+
+TEST_P(FollowingTheCursorAcross, KeepsItsColumnOnScreenBySteps) {
+  const ColumnCase& c = GetParam();
+  const PageGeometry geometry{c.columns, 400};
+  const std::int32_t row = 3;
+  EXPECT_EQ(followCursorColumn(c.shownLeft, geometry.cellOffset(c.cursorColumn, row), geometry),
+            c.expectedLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playback, FollowingTheCursorAcross,
+    testing::Values(ColumnCase{"80 columns never move", 80, 0, 80, 0},
+                    ColumnCase{"column 80 is still on the first screen", 160, 0, 80, 0},
+                    ColumnCase{"column 81 moves one step", 160, 0, 81, 40},
+                    ColumnCase{"column 120 is on the screen of one step", 160, 0, 120, 40},
+                    ColumnCase{"column 121 moves two steps", 160, 0, 121, 80},
+                    ColumnCase{"no further than the last screen", 200, 0, 200, 120},
+                    ColumnCase{"the last screen of a width between steps", 100, 0, 100, 20},
+                    ColumnCase{"within the screen stays", 160, 40, 60, 40},
+                    ColumnCase{"left of the screen moves back by steps", 1450, 400, 50, 40},
+                    ColumnCase{"column 1 goes back to the left edge", 1450, 800, 1, 0},
+                    ColumnCase{"a far jump right", 1450, 0, 1000, 920}),
+    testing_support::caseName<ColumnCase>);
+
+TEST(FollowingTheCursorAcross, APositionAboveThePageIsColumn1) {
+  EXPECT_EQ(followCursorColumn(80, -40, PageGeometry{160, 400}), 0);
+}
+
 // A feed that only counts: every byte due is "fed" at once.
 struct CountingFeed {
   void feedUntil(std::int64_t due) { fed = std::min(due, total); }
@@ -177,7 +215,7 @@ TEST_P(PlaybackPace, SkipsFramesASlowScreenCannotShow) {
   ScriptedKeys noKeys(clock, {});
   int shown = 0;
   const PlaybackResult result = playAtRate(
-      clock, feed, 9600, [&](std::int32_t) { ++shown; }, noKeys);
+      clock, feed, 9600, [&](std::int32_t, std::int32_t) { ++shown; }, noKeys);
   EXPECT_EQ(result.end, PlaybackEnd::kFinished);
   EXPECT_EQ(shown, GetParam().shown);
   // However slow the screen, the file takes as long as the line rate says,
@@ -257,7 +295,7 @@ Steered steer(std::vector<TimedKey> keys) {
   Steered steered;
   steered.result = playAtRate(
       clock, feed, 9600,
-      [&](std::int32_t) {
+      [&](std::int32_t, std::int32_t) {
         steered.fedByFrame.push_back(feed.fed);
         steered.shownAt.push_back(clock.now());
       },

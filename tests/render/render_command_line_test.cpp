@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr int kUsage = 2;
 const std::string kShortUsage =
-    "usage: halfblock-render [--cells | --colour=FORM] FILE [ENTRY]\n"
-    "       halfblock-render --baud N [--colour=FORM] FILE [ENTRY]\n"
+    "usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE [ENTRY]\n"
+    "       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE [ENTRY]\n"
     "       halfblock-render --list ARCHIVE\n";
 const std::string kSeeHelp = " (see halfblock-render --help)\n";
 
@@ -132,6 +132,57 @@ INSTANTIATE_TEST_SUITE_P(
                  kSeeHelp}),
     [](const testing::TestParamInfo<Form>& row) { return std::string(row.param.name); });
 
+const std::string kRowLimits = "--max-rows takes a number of rows from 25 to 1000000, not ";
+
+// The row limit's forms: 400 rows of 80 columns print the page of old.
+INSTANTIATE_TEST_SUITE_P(
+    RowLimits, RenderCommandLineTest,
+    testing::Values(
+        Form{"FourHundredRows", {"--max-rows", "400", "--cells", "@/art.ans"}, 0, "extent 6\n", ""},
+        Form{"TheFewestRows", {"--max-rows=25", "--cells", "@/art.ans"}, 0, "extent 6\n", ""},
+        Form{"TheMostRows", {"--cells", "--max-rows=1000000", "@/art.ans"}, 0, "extent 6\n", ""},
+        Form{"RowsMissing",
+             {"@/art.ans", "--max-rows"},
+             kUsage,
+             "",
+             "halfblock-render: --max-rows needs a number of rows" + kSeeHelp},
+        Form{"TooFewRows",
+             {"--max-rows", "24", "@/art.ans"},
+             kUsage,
+             "",
+             "halfblock-render: " + kRowLimits + "24" + kSeeHelp},
+        Form{"TooManyRows",
+             {"--max-rows=1000001", "@/art.ans"},
+             kUsage,
+             "",
+             "halfblock-render: " + kRowLimits + "1000001" + kSeeHelp},
+        Form{"NegativeRows",
+             {"--max-rows", "-400", "@/art.ans"},
+             kUsage,
+             "",
+             "halfblock-render: " + kRowLimits + "-400" + kSeeHelp},
+        Form{"RowsNotANumber",
+             {"--max-rows=many", "@/art.ans"},
+             kUsage,
+             "",
+             "halfblock-render: " + kRowLimits + "many" + kSeeHelp},
+        Form{"RowsWithTrailingText",
+             {"--max-rows", "400rows", "@/art.ans"},
+             kUsage,
+             "",
+             "halfblock-render: " + kRowLimits + "400rows" + kSeeHelp},
+        Form{"RowsEmpty",
+             {"--max-rows=", "@/art.ans"},
+             kUsage,
+             "",
+             "halfblock-render: " + kRowLimits + kSeeHelp},
+        Form{"RowsTooLargeForANumber",
+             {"--max-rows=99999999999", "@/art.ans"},
+             kUsage,
+             "",
+             "halfblock-render: " + kRowLimits + "99999999999" + kSeeHelp}),
+    [](const testing::TestParamInfo<Form>& row) { return std::string(row.param.name); });
+
 TEST(RenderHelp, NamesEveryOption) {
   testing_support::TempTree scratch;
   const testing_support::ProgramRun r =
@@ -139,7 +190,8 @@ TEST(RenderHelp, NamesEveryOption) {
                                    .arguments = {"--help"},
                                    .scratch = scratch.root(),
                                    .environment = {}});
-  for (const char* option : {"--cells", "--colour=", "--baud N", "--list", "--help", "--version"}) {
+  for (const char* option :
+       {"--cells", "--colour=", "--baud N", "--max-rows N", "--list", "--help", "--version"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

@@ -74,10 +74,12 @@ TEST_F(RenderToolTest, PrintsTheArtInColour) {
             "\x1b[0;38;2;170;170;170;48;2;0;0;170m\u2588\x1b[0m\n");
 }
 
+// With --max-rows 400, the page of old: 400 rows of 80 columns, the last
+// cell reached through the moves.
 TEST_F(RenderToolTest, DumpsTheCells) {
   const fs::path art =
       writeFile("art.ans", "A" ESC "[1;37;44mB\r\n" ESC "[255;1H" ESC "[145B" ESC "[79CZ");
-  const ToolRun r = run({"--cells", art.string()});
+  const ToolRun r = run({"--max-rows", "400", "--cells", art.string()});
   EXPECT_EQ(r.exitCode, 0);
   const std::vector<std::string> lines = linesOf(r.out);
   ASSERT_EQ(lines.size(), 401u);
@@ -85,6 +87,102 @@ TEST_F(RenderToolTest, DumpsTheCells) {
   EXPECT_EQ(lines[1].substr(0, 14), "4107 421F 0000");
   EXPECT_EQ(lines[1].size(), 80u * 5 - 1);
   EXPECT_EQ(lines[400].substr(lines[400].size() - 9), "0000 5A1F");
+}
+
+// Lines "x" each ended by CR LF.
+std::string lines(int count) {
+  std::string art;
+  for (int i = 0; i < count; ++i) art += "x\r\n";
+  return art;
+}
+
+std::string widthRecord(unsigned short columns) {
+  testing_support::SauceFields fields{"Wide", "Author", "Group"};
+  fields.dataType = 1;
+  fields.fileType = 1;
+  fields.typeInfo1 = columns;
+  return testing_support::sauceRecord(fields);
+}
+
+// The dump's shape: its first line, how many rows follow, how many cells
+// each has.
+struct DumpCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string file;
+  std::string header;
+  std::size_t rows;
+  std::size_t cells;
+  friend void PrintTo(const DumpCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RenderDumpShapeTest : public RenderToolTest, public testing::WithParamInterface<DumpCase> {};
+
+TEST_P(RenderDumpShapeTest, HoldsTheRowsReachedAtThePagesWidth) {
+  const DumpCase& c = GetParam();
+  std::vector<std::string> arguments = c.options;
+  arguments.push_back("--cells");
+  arguments.push_back(writeFile("art.ans", c.file).string());
+  const ToolRun r = run(arguments);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> dump = linesOf(r.out);
+  ASSERT_EQ(dump.size(), c.rows + 1);
+  EXPECT_EQ(dump.front(), c.header);
+  for (std::size_t row = 1; row < dump.size(); ++row) {
+    ASSERT_EQ(dump[row].size(), c.cells * 5 - 1) << "row " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RenderDumpShapeTest,
+    testing::Values(
+        DumpCase{"80 columns under 400 rows", {}, "AB", "extent 4", 400, 80},
+        DumpCase{"400 rows of 80 columns exactly", {}, lines(399) + "x", "extent 63842", 400, 80},
+        DumpCase{"160 columns from the record",
+                 {},
+                 "AB" + widthRecord(160),
+                 "extent 4 columns 160",
+                 400,
+                 160},
+        DumpCase{"a width below 80 leaves 80", {}, "AB" + widthRecord(40), "extent 4", 400, 80},
+        DumpCase{"a tall picture", {}, lines(1000), "extent 160000", 1000, 80},
+        DumpCase{"a tall picture of 160 columns",
+                 {},
+                 lines(600) + widthRecord(160),
+                 "extent 192000 columns 160",
+                 600,
+                 160},
+        DumpCase{
+            "rows drawn below the final cursor", {}, lines(450) + ESC "[H", "extent 0", 450, 80},
+        DumpCase{"a tall picture stops at the row limit",
+                 {"--max-rows", "500"},
+                 lines(1000),
+                 "extent 80002",
+                 500,
+                 80},
+        DumpCase{"never more rows than the limit", {"--max-rows=25"}, "AB", "extent 4", 25, 80}),
+    [](const testing::TestParamInfo<DumpCase>& param) {
+      std::string name = param.param.name;
+      std::replace_if(
+          name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+      return name;
+    });
+
+// The colour text of a wide picture holds every column; of a tall one,
+// every row.
+TEST_F(RenderToolTest, PrintsEveryRowReachedAtThePagesWidth) {
+  const std::string wideRow = "A" ESC "[158CZ";
+  const ToolRun wide = run({writeFile("wide.ans", wideRow + widthRecord(160)).string()});
+  EXPECT_EQ(wide.exitCode, 0);
+  const std::vector<std::string> wideLines = linesOf(wide.out);
+  ASSERT_EQ(wideLines.size(), 1u);
+  EXPECT_TRUE(wideLines[0].ends_with("Z\x1b[0m")) << wideLines[0];
+  EXPECT_EQ(std::count(wideLines[0].begin(), wideLines[0].end(), ' '), 158);
+
+  const ToolRun tall = run({writeFile("tall.ans", lines(5000)).string()});
+  EXPECT_EQ(tall.exitCode, 0);
+  EXPECT_EQ(linesOf(tall.out).size(), 5000u);
 }
 
 // A file read as the viewer reads it: the text ends at the record, and a
@@ -162,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RenderToolTest, StopsWhereTheArtRunsPastThePage) {
   const fs::path art = writeFile("long.ans", ESC "[255;1H" ESC "[255Bgone");
-  const ToolRun r = run({"--cells", art.string()});
+  const ToolRun r = run({"--max-rows=400", "--cells", art.string()});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(linesOf(r.out).front(), "extent 81440");
   EXPECT_EQ(r.out.find("67"), std::string::npos);  // no 'g' reached a cell
@@ -232,8 +330,12 @@ TEST_F(RenderToolTest, ANameIsShownWithoutItsControlBytes) {
 TEST_F(RenderToolTest, HelpPrintsUsage) {
   const ToolRun r = run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.rfind("usage: halfblock-render [--cells | --colour=FORM] FILE [ENTRY]\n", 0), 0u);
-  EXPECT_NE(r.out.find("\n       halfblock-render --baud N [--colour=FORM] FILE [ENTRY]\n"),
+  EXPECT_EQ(
+      r.out.rfind("usage: halfblock-render [--cells | --colour=FORM] [--max-rows N] FILE [ENTRY]\n",
+                  0),
+      0u);
+  EXPECT_NE(r.out.find(
+                "\n       halfblock-render --baud N [--colour=FORM] [--max-rows N] FILE [ENTRY]\n"),
             std::string::npos);
   EXPECT_NE(r.out.find("\n       halfblock-render --list ARCHIVE\n"), std::string::npos);
   EXPECT_EQ(r.err, "");
@@ -359,7 +461,7 @@ TEST_F(RenderToolTest, APipeIsReadToItsEndAndItsRecordIsFound) {
 
 TEST_F(RenderToolTest, APipeIsReadUpTo64MiB) {
   constexpr std::size_t kLimit = std::size_t{64} << 20;
-  const ToolRun whole = runPiped({"--cells", "-"}, std::string(kLimit, 'x'));
+  const ToolRun whole = runPiped({"--max-rows", "400", "--cells", "-"}, std::string(kLimit, 'x'));
   EXPECT_EQ(whole.exitCode, 0);
   EXPECT_EQ(whole.err, "");
   EXPECT_EQ(linesOf(whole.out).front(), "extent 64002");

@@ -29,6 +29,7 @@ struct Form {
   int exitCode;
   std::string out;  // what standard output begins with
   std::string err;  // standard error, whole
+  friend void PrintTo(const Form& form, std::ostream* os) { *os << form.name; }
 };
 
 class CommandLineTest : public testing::TestWithParam<Form> {
@@ -67,7 +68,7 @@ TEST_P(CommandLineTest, GivesItsExitCodeAndOutput) {
   EXPECT_EQ(r.err, expand(form.err));
 }
 
-const std::string kUsageStart = "usage: halfblock [--baud N] [DIR | FILE]\n";
+const std::string kUsageStart = "usage: halfblock [--baud N] [--max-rows N] [DIR | FILE]\n";
 const std::string kShortUsage = kUsageStart;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,6 +135,43 @@ INSTANTIATE_TEST_SUITE_P(
              kUsage,
              "",
              "halfblock: @/\\x1B]0;x\\x07: No such file or directory\n"}),
+    [](const testing::TestParamInfo<Form>& row) { return std::string(row.param.name); });
+
+const std::string kRowLimits =
+    "halfblock: --max-rows takes a number of rows from 25 to 1000000, not ";
+const std::string kSeeHelp = " (see halfblock --help)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    RowLimits, CommandLineTest,
+    testing::Values(
+        Form{"FourHundredRowsStart", {"--max-rows", "400", "@/art.ans"}, kStarts, "", kNoTerminal},
+        Form{"TheFewestRowsStart", {"--max-rows=25"}, kStarts, "", kNoTerminal},
+        Form{"TheMostRowsStart",
+             {"--baud", "2400", "--max-rows", "1000000"},
+             kStarts,
+             "",
+             kNoTerminal},
+        Form{"RowsMissing",
+             {"@", "--max-rows"},
+             kUsage,
+             "",
+             "halfblock: --max-rows needs a number of rows" + kSeeHelp},
+        Form{"TooFewRows", {"--max-rows", "24"}, kUsage, "", kRowLimits + "24" + kSeeHelp},
+        Form{"TooManyRows", {"--max-rows=1000001"}, kUsage, "", kRowLimits + "1000001" + kSeeHelp},
+        Form{"NegativeRows", {"--max-rows", "-400"}, kUsage, "", kRowLimits + "-400" + kSeeHelp},
+        Form{
+            "RowsNotANumber", {"--max-rows=many", "@"}, kUsage, "", kRowLimits + "many" + kSeeHelp},
+        Form{"RowsWithTrailingText",
+             {"--max-rows", "400rows"},
+             kUsage,
+             "",
+             kRowLimits + "400rows" + kSeeHelp},
+        Form{"RowsEmpty", {"--max-rows="}, kUsage, "", kRowLimits + kSeeHelp},
+        Form{"ARowLimitBeforeAMissingFileIsReadFirst",
+             {"--max-rows", "24", "@/none"},
+             kUsage,
+             "",
+             kRowLimits + "24" + kSeeHelp}),
     [](const testing::TestParamInfo<Form>& row) { return std::string(row.param.name); });
 
 TEST(ProgramHelp, NamesTheScreenOfKeys) {

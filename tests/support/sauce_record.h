@@ -10,7 +10,8 @@
 //         90   4 bytes   file size (zero here)
 //         94   1 byte    data type
 //         95   1 byte    file type
-//         96   8 bytes   type information (zero here)
+//         96   8 bytes   type information: TInfo1 as given (for text its
+//                        width), the rest zero
 //        104   1 byte    comment lines
 //        105   1 byte    flags
 //        106  22 bytes   font name (zero here)
@@ -37,6 +38,7 @@ struct SauceFields {
   unsigned char fileType = 0;
   unsigned char comments = 0;
   unsigned char flags = 0;
+  unsigned short typeInfo1 = 0;  // TInfo1
 };
 
 // A comment block of n lines as it stands before a record.
@@ -51,6 +53,8 @@ inline std::string sauceRecord(const SauceFields& fields) {
   record.resize(128, '\0');
   record[94] = static_cast<char>(fields.dataType);
   record[95] = static_cast<char>(fields.fileType);
+  record[96] = static_cast<char>(fields.typeInfo1 & 0xFF);  // little-endian
+  record[97] = static_cast<char>(fields.typeInfo1 >> 8);
   record[104] = static_cast<char>(fields.comments);
   record[105] = static_cast<char>(fields.flags);
   return record;

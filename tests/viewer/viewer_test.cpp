@@ -51,8 +51,10 @@ class ViewerTest : public ::testing::Test {
     viewer_().viewArt(1);
   }
 
-  Viewer viewer_(std::optional<int> lineRate = std::nullopt) {
-    return Viewer(console_, *disk_, interpreter_, catalogue_, help_, lineRate);
+  Viewer viewer_(std::optional<int> lineRate = std::nullopt,
+                 std::int32_t rowLimit = kDefaultRowLimit) {
+    return Viewer(console_, *disk_, interpreter_, catalogue_, help_,
+                  ViewSettings{lineRate, rowLimit});
   }
 
   // Plays a file at a line rate. The keys come later: whatever the test
@@ -143,7 +145,12 @@ using namespace keys;
 INSTANTIATE_TEST_SUITE_P(
     Viewer, ScrollingByExtent,
     ::testing::Values(
-        ScrollCase{"24 rows: nothing scrolls", 24, {kDown, kPgDn, kUp, kPgUp}, "L001", kNoText, 0},
+        ScrollCase{"24 rows: nothing scrolls",
+                   24,
+                   {kDown, kPgDn, kUp, kPgUp, kEnd, kHome},
+                   "L001",
+                   kNoText,
+                   0},
         ScrollCase{"25 rows: Down does nothing", 25, {kDown, kPgDn}, "L001", "L025", 0},
         ScrollCase{"26 rows: Down moves once", 26, {kDown}, "L002", "L026", 0},
         ScrollCase{"26 rows: a second Down does nothing", 26, {kDown, kDown}, "L002", "L026", 0},
@@ -151,8 +158,22 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"30 rows: PgDn moves 5 rows", 30, {kPgDn}, "L006", "L030", 5},
         ScrollCase{"30 rows: PgUp moves back", 30, {kPgDn, kPgUp}, "L001", "L025", 10},
         ScrollCase{"30 rows: PgUp at the top does nothing", 30, {kPgUp, kUp}, "L001", "L025", 0},
+        ScrollCase{"other keys are ignored", 30, {kEnter, 'x', kInsert}, "L001", "L025", 0},
+        ScrollCase{"Left and Right do nothing at 80 columns",
+                   30,
+                   {kRight, kLeft, kRight},
+                   "L001",
+                   "L025",
+                   0},
+        ScrollCase{"25 rows: End does nothing", 25, {kEnd}, "L001", "L025", 0},
+        ScrollCase{"26 rows: End goes down one row", 26, {kEnd}, "L002", "L026", 0},
+        ScrollCase{"30 rows: End goes to the last screen at once", 30, {kEnd}, "L006", "L030", 0},
+        ScrollCase{"30 rows: End then Up", 30, {kEnd, kUp}, "L005", "L029", 0},
+        ScrollCase{"30 rows: End then Down does nothing", 30, {kEnd, kDown}, "L006", "L030", 0},
         ScrollCase{
-            "other keys are ignored", 30, {kEnter, kHome, kEnd, 'x', kLeft}, "L001", "L025", 0},
+            "30 rows: Home goes back to the top at once", 30, {kPgDn, kHome}, "L001", "L025", 5},
+        ScrollCase{"120 rows: Home from the middle", 120, {kDown, kDown, kHome}, "L001", "L025", 0},
+        ScrollCase{"120 rows: End", 120, {kEnd}, "L096", "L120", 0},
         ScrollCase{"120 rows: two pages down", 120, {kPgDn, kPgDn, kDown}, "L052", "L076", 50},
         ScrollCase{"F1 shows the keys, the next key only puts the view back",
                    30,
@@ -270,20 +291,36 @@ TEST_F(ViewerTest, BlinkingIsBackOnWhenAViewEndsEarly) {
   EXPECT_TRUE(vga_.blinkEnabled());
 }
 
+// The extent in the middle of row 31: the last screen is rows 7 to 31, as
+// the Down steps find it.
+TEST_F(ViewerTest, EndShowsTheRowOfAnExtentWithinARow) {
+  view(numberedLines(30) + "X", {keys::kEnd});
+  EXPECT_EQ(screenRow(1), "L007");
+  EXPECT_EQ(screenRow(25), std::string("X\0\0\0", 4));
+  view(numberedLines(30) + "X", {keys::kPgDn, keys::kDown});
+  EXPECT_EQ(screenRow(1), "L007");
+}
+
 TEST_F(ViewerTest, FinalCursorHomeLimitsScrolling) {
   // 40 rows of content, but the art ends with its cursor at the top.
   view(numberedLines(40) + "\x1b[H", {keys::kPgDn, keys::kDown});
   EXPECT_EQ(screenRow(1), "L001");
 }
 
-TEST_F(ViewerTest, ArtPastRow400NeverShowsBeyondIt) {
+// The page of old, 400 rows: what --max-rows 400 gives.
+TEST_F(ViewerTest, ArtPastTheRowLimitNeverShowsBeyondIt) {
   view(numberedLines(450), {});
   for (int i = 0; i < 20; ++i) {
     host_.pushKey(keys::kPgDn);
   }
   host_.pushKey(keys::kDown);
   host_.pushKey(keys::kEsc);
-  viewer_().viewArt(1);
+  viewer_(std::nullopt, 400).viewArt(1);
+  EXPECT_EQ(screenRow(1), "L376");
+  EXPECT_EQ(screenRow(25), "L400");
+
+  for (const KeyCode key : {keys::kHome, keys::kEnd, keys::kEsc}) host_.pushKey(key);
+  viewer_(std::nullopt, 400).viewArt(1);
   EXPECT_EQ(screenRow(1), "L376");
   EXPECT_EQ(screenRow(25), "L400");
 }
@@ -312,6 +349,163 @@ TEST_F(ViewerTest, ScreenIsClearedBeforeTheFileIsRead) {
   }
   EXPECT_EQ(vga_.videoMemory()[0], ' ');
 }
+
+// Pictures wider than the screen. Each row of W columns is made of blocks
+// of 40: block k of row r begins with the letter 'A' + k and r in four
+// digits ("B0002"), then dots. The rows are written without line ends, so
+// the fold at W makes them.
+std::string wideRows(int rows, int columns) {
+  std::string art;
+  for (int r = 1; r <= rows; ++r) {
+    for (int block = 0; block < columns / 40; ++block) {
+      char start[16];
+      std::snprintf(start, sizeof start, "%c%04d", 'A' + block, r);
+      art += start + std::string(40 - 5, '.');
+    }
+  }
+  return art;
+}
+
+std::string widthRecord(unsigned short columns, unsigned char fileType = 1) {
+  testing_support::SauceFields fields{"Wide", "Author", "Group"};
+  fields.dataType = 1;
+  fields.fileType = fileType;
+  fields.typeInfo1 = columns;
+  return testing_support::sauceRecord(fields);
+}
+
+const std::string kNoCells(5, '\0');
+
+struct WideCase {
+  const char* name;
+  int rows;
+  std::vector<KeyCode> keys;
+  std::string topLeft;     // screen row 1, columns 1-5, afterwards
+  std::string bottomLeft;  // screen row 25
+  friend void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WidePicture : public ViewerTest, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(WidePicture, ShowsEightyColumnsFromL) {
+  const WideCase& c = GetParam();
+  view(wideRows(c.rows, 160) + widthRecord(160), c.keys);
+  EXPECT_EQ(testing_support::textAt(vga_.videoMemory(), 1, 1, 5), c.topLeft);
+  EXPECT_EQ(testing_support::textAt(vga_.videoMemory(), 1, 25, 5), c.bottomLeft);
+  EXPECT_EQ(pauses(), 0) << "moves across and jumps redraw at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, WidePicture,
+    ::testing::Values(
+        WideCase{"a view starts at column 1", 30, {}, "A0001", "A0025"},
+        WideCase{"Right moves 40 columns", 30, {kRight}, "B0001", "B0025"},
+        WideCase{"Right twice shows the last 80 columns", 30, {kRight, kRight}, "C0001", "C0025"},
+        WideCase{"Right stops at W - 80", 30, {kRight, kRight, kRight}, "C0001", "C0025"},
+        WideCase{"Left moves back", 30, {kRight, kRight, kLeft}, "B0001", "B0025"},
+        WideCase{"Left stops at column 1", 30, {kRight, kLeft, kLeft}, "A0001", "A0025"},
+        WideCase{"Down keeps the columns", 30, {kRight, kDown}, "B0002", "B0026"},
+        WideCase{"Up keeps the columns", 30, {kRight, kDown, kRight, kUp}, "C0001", "C0025"},
+        WideCase{"End keeps the columns", 30, {kRight, kEnd}, "B0006", "B0030"},
+        WideCase{"Home keeps the columns", 30, {kEnd, kRight, kRight, kHome}, "C0001", "C0025"},
+        WideCase{"a picture of 10 rows moves across too", 10, {kRight}, "B0001", kNoCells},
+        WideCase{"End of 5000 rows shows the last row", 5000, {kEnd}, "A4976", "A5000"},
+        WideCase{"Right at the last row of 5000", 5000, {kEnd, kRight}, "B4976", "B5000"},
+        WideCase{"Home from the last row of 5000", 5000, {kEnd, kHome}, "A0001", "A0025"},
+        WideCase{"Down does not pass the last row of 5000",
+                 5000,
+                 {kEnd, kDown, kDown},
+                 "A4976",
+                 "A5000"}),
+    testing_support::caseName<WideCase>);
+
+TEST_F(ViewerTest, PageDownsReachTheLastRowOfAPictureOf5000Rows) {
+  std::vector<KeyCode> keys(200, keys::kPgDn);
+  keys.push_back(keys::kRight);
+  view(wideRows(5000, 160) + widthRecord(160), keys);
+  EXPECT_EQ(testing_support::textAt(vga_.videoMemory(), 1, 1, 5), "B4976");
+  EXPECT_EQ(testing_support::textAt(vga_.videoMemory(), 1, 25, 5), "B5000");
+  EXPECT_EQ(pauses(), 4975) << "a pause before each row that moved";
+}
+
+TEST_F(ViewerTest, RightRedrawsTheWholeScreenAtOnce) {
+  view(wideRows(30, 160) + widthRecord(160), {keys::kRight});
+  const auto frames = host_.framesAtKeyReads();
+  ASSERT_EQ(frames.size(), 2u);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    char left[16];
+    char right[16];
+    std::snprintf(left, sizeof left, "B%04d", row);
+    std::snprintf(right, sizeof right, "C%04d", row);
+    EXPECT_EQ(testing_support::textAt(frames[1]->video, 1, row, 5), left);
+    EXPECT_EQ(testing_support::textAt(frames[1]->video, 41, row, 5), right);
+  }
+}
+
+// Screen row 1, columns 1-5, as the frames of a playback showed it: each
+// text once as it changes, blank rows left out.
+std::vector<std::string> firstCellsShown(const ScriptedHost& host) {
+  std::vector<std::string> shown;
+  for (const HostEvent& e : host.events()) {
+    if (std::holds_alternative<KeyRead>(e)) break;
+    const auto* f = std::get_if<ShownFrame>(&e);
+    if (f == nullptr) continue;
+    const std::string cells = testing_support::textAt(f->video, 1, 1, 5);
+    if (cells[0] != ' ' && cells[0] != '\0' && (shown.empty() || shown.back() != cells)) {
+      shown.push_back(cells);
+    }
+  }
+  return shown;
+}
+
+TEST_F(ViewerTest, APlayedWidePictureMovesAcrossToFollowTheCursor) {
+  play(wideRows(2, 160) + widthRecord(160), 9600);
+  // Row 1 fills from the left; once the cursor passes column 80 the screen
+  // moves 40 columns, again past column 120, and back to column 1 when the
+  // cursor comes to the next row, which moves the screen across as it fills.
+  EXPECT_EQ(firstCellsShown(host_), (std::vector<std::string>{"A0001", "B0001", "C0001", "A0001",
+                                                              "B0001", "C0001", "A0001"}));
+}
+
+TEST_F(ViewerTest, AKeyDuringAWidePlaybackStartsTheViewAtColumn1) {
+  host_.pushKeyAt(std::chrono::milliseconds(100), 'x');
+  play(wideRows(30, 160) + widthRecord(160), 9600);
+  const auto beforeKey = framesBeforeKeyRead(0);
+  ASSERT_FALSE(beforeKey.empty());
+  EXPECT_EQ(testing_support::textAt(vga_.videoMemory(), 1, 1, 5), "A0001");
+  EXPECT_EQ(testing_support::textAt(vga_.videoMemory(), 1, 25, 5), "A0025");
+}
+
+struct AnimationCase {
+  const char* name;
+  unsigned char fileType;
+  std::optional<int> lineRate;
+  int frames;  // playback frames for 700 bytes; 0 when the file loads at once
+  friend void PrintTo(const AnimationCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Animation : public ViewerTest, public ::testing::WithParamInterface<AnimationCase> {};
+
+TEST_P(Animation, OpensPlaying) {
+  const AnimationCase& c = GetParam();
+  tree_.file("ART.ANS", std::string(700, 'x') + widthRecord(0, c.fileType));
+  catalogue_.fileTable.resize(1);
+  catalogue_.fileEntry(1).name = "ART.ANS";
+  catalogue_.entryCount = 1;
+  host_.pushKeyAt(kLongAfter, keys::kEsc);
+  viewer_(c.lineRate).viewArt(1);
+  // The cleared screen, one frame each, and the finished screen at the key read.
+  EXPECT_EQ(framesBeforeKeyRead(0).size(), static_cast<std::size_t>(c.frames + 2));
+  EXPECT_EQ(testing_support::textAt(vga_.videoMemory(), 1, 9, 60), std::string(60, 'x'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, Animation,
+    ::testing::Values(AnimationCase{"an ANSiMation plays at 14400", 2, std::nullopt, 35},
+                      AnimationCase{"an ANSiMation plays at the line rate", 2, 115200, 5},
+                      AnimationCase{"an ANSi loads at once", 1, std::nullopt, 0},
+                      AnimationCase{"an ANSi plays at the line rate", 1, 115200, 5}),
+    testing_support::caseName<AnimationCase>);
 
 // Played views, under the virtual clock.
 
