@@ -127,9 +127,11 @@ def sgr(fg, bg, state):
     return "\x1b[" + ";".join(parts) + "m" if parts else ""
 
 
-def encode(page, full_width=False):
+def encode(page, full_width=False, fold_full_rows=False):
     """CP437 bytes with CR LF after each row. Trailing blanks on black are
-    left out unless `full_width` keeps every row at the page's width."""
+    left out unless `full_width` keeps every row at the page's width. With
+    `fold_full_rows`, a row that fills the width ends without CR LF, as
+    editors save wide art: the fold at the width starts the next row."""
     out = bytearray()
     state = {"bold": False, "fg": GREY, "bg": BLACK}
     for row in page.cells:
@@ -141,6 +143,8 @@ def encode(page, full_width=False):
                 fg = state["fg"]  # a blank shows only its background
             out += sgr(fg, bg, state).encode("ascii")
             out.append(character)
+        if fold_full_rows and len(cells) == page.width:
+            continue
         if state["bg"] != BLACK:
             out += sgr(state["fg"], BLACK, state).encode("ascii")
         out += b"\r\n"
@@ -170,8 +174,8 @@ def sauce(data_size, rows, title, width=80, author="halfblock crew", group="half
     return record
 
 
-def write(name, page, title=None, full_width=False):
-    text = encode(page, full_width)
+def write(name, page, title=None, full_width=False, fold_full_rows=False):
+    text = encode(page, full_width, fold_full_rows)
     data = text + b"\x1a"
     if title:
         data += sauce(len(text), len(page.cells), title, max(80, page.width))
@@ -406,7 +410,7 @@ def main():
     write("colours.ans", colour_chart(), title="colour chart")
     write("more/waves.ans", waves(), title="waves at dusk")
     write("tall.ans", tower(), title="a tower of 5000 rows")
-    write("wide160.ans", ruler_sky(), title="ruler and sky, 160 wide")
+    write("wide160.ans", ruler_sky(), title="ruler and sky, 160 wide", fold_full_rows=True)
 
 
 if __name__ == "__main__":
