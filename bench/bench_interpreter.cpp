@@ -236,7 +236,7 @@ void loadFromDisk(benchmark::State& state, const std::string& art,
   machine.interpreter.resetInterpreter();
   for (auto _ : state) {
     DiskSource source(disk, machine.console, name);
-    const std::optional<Picture> picture = loadPicture(source, machine.interpreter, geometry);
+    const std::optional<Picture> picture = loadPicture(source, name, machine.interpreter, geometry);
     if (!picture) {
       state.SkipWithError("no memory for the page");
       return;

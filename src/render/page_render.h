@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "decoders/decoded_picture.h"
 #include "interpreter/page.h"
 #include "platform/host/terminal_colour.h"
 #include "platform/vga/vga.h"
@@ -40,5 +41,9 @@ std::string renderColourRows(const Page& page, std::int32_t firstRow, std::int32
                              const Vga& vga, ColourMode mode);
 
 std::string renderCellDump(const Page& page, std::int32_t loadedExtent);
+
+// Puts a file's 16 colours into the DAC entries the text colours show, so
+// that what is rendered through `vga` shows the file's colours.
+void showFilePalette(Vga& vga, const ArtPalette& palette);
 
 }  // namespace halfblock

@@ -71,7 +71,8 @@ std::optional<std::string> playbackRefusal() {
   return std::nullopt;
 }
 
-bool playInTerminal(PictureSource& source, int lineRate, std::optional<ColourMode> colours) {
+bool playInTerminal(PictureSource& source, std::string_view name, int lineRate,
+                    std::optional<ColourMode> colours) {
   Vga vga;
   TerminalHost host(vga, colours);  // gives the terminal back however this ends
   Console console(vga, host);
@@ -80,7 +81,8 @@ bool playInTerminal(PictureSource& source, int lineRate, std::optional<ColourMod
   std::int32_t shownTop = 0;
   bool interrupted = false;
   const std::optional<Picture> picture =
-      loadPicture(source, interpreter, kClassicPage, [&](PictureFeed& feed) {
+      loadPicture(source, name, interpreter, kClassicPage, [&](PictureFeed& feed) {
+        if (feed.palette()) showFilePalette(vga, *feed.palette());
         HostKeys playbackKeys(host);
         const PlaybackResult played = playAtRate(
             console, feed, lineRate, [&](std::int32_t top) { showRows(console, vga, feed, top); },

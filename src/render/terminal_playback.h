@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host/terminal_colour.h"
 #include "sources/picture_source.h"
@@ -28,6 +29,7 @@ std::optional<std::string> playbackRefusal();
 // or std::system_error when the page cannot be had; the terminal is given
 // back first. Open the source before, so that a file that cannot be opened
 // is reported on a plain terminal.
-bool playInTerminal(PictureSource& source, int lineRate, std::optional<ColourMode> colours);
+bool playInTerminal(PictureSource& source, std::string_view name, int lineRate,
+                    std::optional<ColourMode> colours);
 
 }  // namespace halfblock

@@ -1,8 +1,10 @@
 #include "viewer/viewer.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "catalogue/entry_name.h"
 #include "core/key_code.h"
@@ -29,6 +31,33 @@ class BrightBackgrounds {
 
  private:
   Console& console_;
+};
+
+// The file's 16 colours in the DAC entries the text colours show, for one
+// view; the colours found there are back however the view ends.
+class FilePalette {
+ public:
+  FilePalette(PalettePorts& ports, const ArtPalette& palette) : ports_(ports) {
+    for (int colour = 0; colour < kTextColours; ++colour) {
+      const std::uint8_t entry = kPowerOnPaletteRegisters[colour];
+      DacColour& saved = saved_[colour];
+      ports_.getDacColour(entry, saved.red, saved.green, saved.blue);
+      const PaletteEntry& shown = palette[colour];
+      ports_.setDacColour(entry, shown.red, shown.green, shown.blue);
+    }
+  }
+  ~FilePalette() {
+    for (int colour = 0; colour < kTextColours; ++colour) {
+      const DacColour& saved = saved_[colour];
+      ports_.setDacColour(kPowerOnPaletteRegisters[colour], saved.red, saved.green, saved.blue);
+    }
+  }
+  FilePalette(const FilePalette&) = delete;
+  FilePalette& operator=(const FilePalette&) = delete;
+
+ private:
+  PalettePorts& ports_;
+  std::array<DacColour, kTextColours> saved_{};
 };
 
 // The screen's rows of the page from the byte offset of a row on.
@@ -65,27 +94,34 @@ bool playIntoPage(Console& console, PictureFeed& feed, int lineRate, std::int32_
 }  // namespace
 
 void Viewer::viewArt(CatalogueIndex index) {
-  view([&] {
-    return std::make_unique<DiskSource>(disk_, console_, entryName(catalogue_, index).view());
-  });
+  view(
+      [&] {
+        return std::make_unique<DiskSource>(disk_, console_, entryName(catalogue_, index).view());
+      },
+      catalogue_.fileEntry(index).name.view());
 }
 
-void Viewer::viewBytes(std::span<const std::uint8_t> bytes) {
-  view([&] { return std::make_unique<MemorySource>(bytes); });
+void Viewer::viewBytes(std::span<const std::uint8_t> bytes, std::string_view name) {
+  view([&] { return std::make_unique<MemorySource>(bytes); }, name);
 }
 
-void Viewer::view(const SourceOpener& open) {
+void Viewer::view(const SourceOpener& open, std::string_view name) {
   std::optional<int> lineRate = lineRate_;
-  while (showFile(*open(), lineRate) == kReplayKey) lineRate = lineRate_.value_or(kDefaultLineRate);
+  while (showFile(*open(), name, lineRate) == kReplayKey) {
+    lineRate = lineRate_.value_or(kDefaultLineRate);
+  }
 }
 
-KeyCode Viewer::showFile(PictureSource& source, std::optional<int> lineRate) {
+KeyCode Viewer::showFile(PictureSource& source, std::string_view name,
+                         std::optional<int> lineRate) {
   console_.clearScreen();
   std::optional<BrightBackgrounds> brightBackgrounds;
+  std::optional<FilePalette> filePalette;
   std::int32_t viewTop = 0;
   bool left = false;
   const std::optional<Picture> picture =
-      loadPicture(source, interpreter_, kClassicPage, [&](PictureFeed& feed) {
+      loadPicture(source, name, interpreter_, kClassicPage, [&](PictureFeed& feed) {
+        if (feed.palette()) filePalette.emplace(palettePorts_, *feed.palette());
         console_.showScreen();  // the cleared screen stays up while a large file loads
         if (lineRate) {
           left = playIntoPage(console_, feed, *lineRate, viewTop, brightBackgrounds);

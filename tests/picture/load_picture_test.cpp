@@ -83,7 +83,7 @@ TEST_P(LoadPictureTest, LoadsTheTextBeforeTheRecord) {
   const LoadCase& c = GetParam();
   Machine machine;
   MemorySource source(bytesOf(c.file));
-  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kClassic);
+  const std::optional<Picture> picture = loadPicture(source, "", machine.interpreter, kClassic);
   ASSERT_TRUE(picture);
   EXPECT_EQ(firstRow(picture->page), c.row);
   EXPECT_EQ(picture->extent, c.extent);
@@ -120,7 +120,7 @@ TEST(LoadPictureTest, LoadsIntoAPageOfTheShapeAsked) {
   const std::string wide(100, 'w');
   MemorySource source(bytesOf(wide));
   const std::optional<Picture> picture =
-      loadPicture(source, machine.interpreter, PageGeometry{160, 30});
+      loadPicture(source, "", machine.interpreter, PageGeometry{160, 30});
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->page.geometry(), (PageGeometry{160, 30}));
   EXPECT_EQ(firstRow(picture->page), wide) << "the fold comes at 160 columns";
@@ -133,7 +133,7 @@ TEST(LoadPictureTest, ThePictureCarriesEveryFieldOfTheRecord) {
   fields.comments = 1;
   const std::string file = "AB" + commentBlock(1) + sauceRecord(fields);
   MemorySource source(bytesOf(file));
-  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kClassic);
+  const std::optional<Picture> picture = loadPicture(source, "", machine.interpreter, kClassic);
   ASSERT_TRUE(picture && picture->sauce);
   EXPECT_EQ(picture->sauce->author, testing_support::padded("Author", 20));
   EXPECT_EQ(picture->sauce->dataType, 1);
@@ -178,7 +178,7 @@ TEST(PacingTest, RunsOnceThePageIsReadyAndBeforeTheClose) {
   RecordingSource source("ABCDEFGH" + sauceRecord({"T", "A", "G"}), calls);
   std::int32_t positionSeen = -1;
   const std::optional<Picture> picture =
-      loadPicture(source, machine.interpreter, kClassic, [&](PictureFeed& feed) {
+      loadPicture(source, "", machine.interpreter, kClassic, [&](PictureFeed& feed) {
         calls.push_back("pacing");
         positionSeen = feed.position();
         feed.feedUntil(3);
@@ -188,8 +188,9 @@ TEST(PacingTest, RunsOnceThePageIsReadyAndBeforeTheClose) {
   EXPECT_EQ(positionSeen, 0) << "the interpreter was started first";
   EXPECT_EQ(firstRow(picture->page), "ABCDE");
   EXPECT_EQ(picture->extent, 10);
-  EXPECT_EQ(calls, (std::vector<std::string>{"size", "readAt 8", "pacing", "bytes", "skip 3",
-                                             "skip 2", "close"}));
+  // The record first, then the first bytes for the format's header.
+  EXPECT_EQ(calls, (std::vector<std::string>{"size", "readAt 8", "readAt 0", "pacing", "bytes",
+                                             "skip 3", "skip 2", "close"}));
 }
 
 TEST(PacingTest, FeedsPortionsUntilTheTextIsFinished) {
@@ -197,7 +198,7 @@ TEST(PacingTest, FeedsPortionsUntilTheTextIsFinished) {
   const std::string text = "0123456789";
   MemorySource source(bytesOf(text));
   std::vector<std::int32_t> positions;
-  loadPicture(source, machine.interpreter, kClassic, [&](PictureFeed& feed) {
+  loadPicture(source, "", machine.interpreter, kClassic, [&](PictureFeed& feed) {
     for (std::int64_t due = 4; !feed.finished(); due += 4) {
       feed.feedUntil(due);
       positions.push_back(feed.position());
@@ -217,7 +218,7 @@ class DiskPictureTest : public testing::Test {
 
   std::optional<Picture> load(const std::string& name) {
     DiskSource source(*disk_, machine_.console, name);
-    return loadPicture(source, machine_.interpreter, kClassic);
+    return loadPicture(source, "", machine_.interpreter, kClassic);
   }
 
   testing_support::TempTree tree_;

@@ -52,7 +52,7 @@ class ViewerTest : public ::testing::Test {
   }
 
   Viewer viewer_(std::optional<int> lineRate = std::nullopt) {
-    return Viewer(console_, *disk_, interpreter_, catalogue_, help_, lineRate);
+    return Viewer(console_, palettePorts_, *disk_, interpreter_, catalogue_, help_, lineRate);
   }
 
   // Plays a file at a line rate. The keys come later: whatever the test
@@ -103,6 +103,8 @@ class ViewerTest : public ::testing::Test {
   Vga vga_;
   ScriptedHost host_{vga_};
   Console console_{vga_, host_};
+  VgaPorts vgaPorts_{vga_, host_};
+  PalettePorts palettePorts_{vgaPorts_};
   Interpreter interpreter_{console_};
   Catalogue catalogue_;
   std::optional<Disk> disk_;
