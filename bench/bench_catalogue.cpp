@@ -41,7 +41,7 @@ constexpr int kTableSizedDirectory = 540;
 constexpr int kLargeDirectory = 10000;
 constexpr std::size_t kNumberDigits = 5;  // PIC00001.ANS .. PIC10000.ANS
 constexpr int kSubdirectories = 20;
-constexpr int kArtBytes = 4000;
+constexpr int kArtBytes = 4096;
 
 std::string artBytes(int n) {
   std::string art;

@@ -33,7 +33,8 @@ namespace {
 #define ESC "\x1b"
 
 // The page the benchmarks load into, of the default shape, and art that
-// fills the rows it holds at first once: the final CR LF ends on row 400.
+// fills the rows it holds at first once: the final CR LF ends on the last
+// row of the classic page.
 constexpr PageGeometry kBenchPage{};
 constexpr int kArtRows = kClassicPage.rowLimit - 1;
 
@@ -62,8 +63,9 @@ std::string colourHeavy() {
 
 // Placement, relative moves, save and restore, and erases between few characters.
 std::string cursorHeavy() {
+  constexpr int kSteps = 4096;
   std::string text;
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < kSteps; ++i) {
     const int row = i % 250 + 1;
     text += ESC "[" + std::to_string(row) + ";" + std::to_string(i % 70 + 1) + "Hab";
     text += ESC

@@ -51,6 +51,9 @@ std::string benchArt() {
   return art;
 }
 
+// How much of the bench art each of the smaller pictures holds.
+constexpr std::size_t kPictureBytes = 4096;
+
 // A scratch directory of art on drive C:: ART.ANS, and `pictures` more
 // files with records.
 struct ArtDirectory {
@@ -60,7 +63,7 @@ struct ArtDirectory {
     std::ofstream(path / "ART.ANS", std::ios::binary) << benchArt();
     for (int n = 1; n <= pictures; ++n) {
       std::ofstream(path / ("PIC" + std::to_string(1000 + n) + ".ANS"), std::ios::binary)
-          << benchArt().substr(0, 4000) << bench::sauceRecord(n);
+          << benchArt().substr(0, kPictureBytes) << bench::sauceRecord(n);
     }
     DriveMap drives;
     drives.roots[kDriveC] = path;

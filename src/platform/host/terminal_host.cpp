@@ -71,6 +71,7 @@ TerminalHost::TerminalHost(const Vga& vga, std::optional<ColourMode> colours)
       start_(std::chrono::steady_clock::now()),
       lastInput_(start_) {
   querySize();
+  // Nothing is drawn before the terminal has had its chance to answer.
   colours_ = colours ? *colours : askForTrueColour(announcedColourMode());
   renderer_ = TerminalRenderer(colours_);
 }
