@@ -100,7 +100,7 @@ void BM_EnterToPicture(benchmark::State& state) {
     const UnpackedEntry entry = unpackEntry(bytes, listing, kPackEntries / 2);
     MemorySource source(entry.bytes);
     interpreter.resetInterpreter();
-    benchmark::DoNotOptimize(loadPicture(source, interpreter, kDefaultRowLimit));
+    benchmark::DoNotOptimize(loadPicture(source, "", interpreter, kDefaultRowLimit));
   }
 }
 BENCHMARK(BM_EnterToPicture)->Arg(kBigEntryBytes)->Unit(benchmark::kMicrosecond);

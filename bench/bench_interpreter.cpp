@@ -240,7 +240,7 @@ void loadFromDisk(benchmark::State& state, const std::string& art, const std::st
   for (auto _ : state) {
     DiskSource source(disk, machine.console, name);
     const std::optional<Picture> picture =
-        loadPicture(source, machine.interpreter, kBenchPage.rowLimit);
+        loadPicture(source, name, machine.interpreter, kBenchPage.rowLimit);
     if (!picture) {
       state.SkipWithError("no memory for the page");
       return;

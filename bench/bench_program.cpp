@@ -125,14 +125,18 @@ BenchHost::NextKey downAndUpWhileRunning(benchmark::State& state) {
 struct ViewerOnArt {
   ViewerOnArt(Vga& vga, BenchHost& host, Disk& disk, std::optional<int> lineRate = std::nullopt)
       : console(vga, host),
+        vgaPorts(vga, host),
+        palettePorts(vgaPorts),
         interpreter(console),
         help(console, kHelpScreen),
-        viewer(console, disk, interpreter, catalogue, help, ViewSettings{lineRate}) {
+        viewer(console, palettePorts, disk, interpreter, catalogue, help, ViewSettings{lineRate}) {
     catalogue.fileTable.resize(1);
     catalogue.fileEntry(1).name = "ART.ANS";
     catalogue.entryCount = 1;
   }
   Console console;
+  VgaPorts vgaPorts;
+  PalettePorts palettePorts;
   Interpreter interpreter;
   Catalogue catalogue;
   KeyHelp help;

@@ -146,4 +146,11 @@ std::string renderCellDump(const Page& page, std::int32_t loadedExtent) {
   return out;
 }
 
+void showFilePalette(Vga& vga, const ArtPalette& palette) {
+  for (int colour = 0; colour < kTextColours; ++colour) {
+    const PaletteEntry& shown = palette[colour];
+    vga.dacEntry(vga.dacIndexOfColour(colour)) = DacColour{shown.red, shown.green, shown.blue};
+  }
+}
+
 }  // namespace halfblock

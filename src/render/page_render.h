@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "decoders/decoded_picture.h"
 #include "interpreter/page.h"
 #include "platform/host/terminal_colour.h"
 #include "platform/vga/vga.h"
@@ -54,5 +55,9 @@ std::string renderColourRows(const Page& page, RowSpan rows, std::int32_t firstC
 inline constexpr std::int32_t kFewestDumpRows = 400;
 
 std::string renderCellDump(const Page& page, std::int32_t loadedExtent);
+
+// Puts a file's 16 colours into the DAC entries the text colours show, so
+// that what is rendered through `vga` shows the file's colours.
+void showFilePalette(Vga& vga, const ArtPalette& palette);
 
 }  // namespace halfblock

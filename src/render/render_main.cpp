@@ -89,8 +89,8 @@ struct Request {
   enum class Action { kRun, kList, kHelp, kShowVersion, kWrongUsage };
   Action action = Action::kRun;
   OutputForm form = OutputForm::kColourText;
-  std::optional<ColourMode> colours;  // unset: decided by where the output goes
-  std::optional<int> lineRate;        // --baud: played in the terminal at this rate
+  std::optional<ColourMode> colours;         // unset: decided by where the output goes
+  std::optional<int> lineRate;               // --baud: played in the terminal at this rate
   std::int32_t rowLimit = kDefaultRowLimit;  // --max-rows: R
   std::string path;
   std::optional<std::string> entry;  // FILE is an archive, and this its entry
@@ -240,6 +240,11 @@ std::string shownName(const Request& request) {
 
 // The file, or the entry of the archive it is; an entry cut at the limit
 // says so on standard error and is rendered as far as it was unpacked.
+// The name whose extension may tell the format: the entry's, or the file's.
+std::string_view formatName(const Request& request) {
+  return request.entry ? std::string_view(*request.entry) : std::string_view(request.path);
+}
+
 std::unique_ptr<PictureSource> openRequested(const Request& request) {
   if (!request.entry) return openArtFile(inputPath(request));
   ArchiveEntrySource entry = openArchiveEntry(inputPath(request), *request.entry);
@@ -265,13 +270,15 @@ int reportingFailures(const Request& request, Work work) {
 }
 
 // Throws std::system_error when the page cannot be had.
-void loadSource(PictureSource& source, std::int32_t rowLimit, LoadedArt& art) {
+void loadSource(PictureSource& source, std::string_view name, std::int32_t rowLimit,
+                LoadedArt& art) {
   HeadlessHost host;
   Console console(art.vga, host);
   Interpreter interpreter(console);
   interpreter.resetInterpreter();
-  art.picture = loadPicture(source, interpreter, rowLimit);
+  art.picture = loadPicture(source, name, interpreter, rowLimit);
   if (!art.picture) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
+  if (art.picture->palette) showFilePalette(art.vga, *art.picture->palette);
   // Shown as the viewer shows it: bit 7 as a bright background.
   art.vga.setBlinkEnabled(!art.picture->brightBackgrounds);
 }
@@ -300,7 +307,8 @@ int play(const Request& request) {
   const int played = reportingFailures(request, [&] {
     // Opened before the terminal is taken, so a failure shows on a plain one.
     const std::unique_ptr<PictureSource> source = openRequested(request);
-    interrupted = playInTerminal(*source, *request.lineRate, request.rowLimit, request.colours);
+    interrupted = playInTerminal(*source, formatName(request), *request.lineRate, request.rowLimit,
+                                 request.colours);
   });
   if (played != kSuccess) return played;
   return interrupted ? kInterrupted : kSuccess;
@@ -327,7 +335,7 @@ int run(const Request& request) {
   LoadedArt art;
   const int loaded = reportingFailures(request, [&] {
     const std::unique_ptr<PictureSource> source = openRequested(request);
-    loadSource(*source, request.rowLimit, art);
+    loadSource(*source, formatName(request), request.rowLimit, art);
   });
   if (loaded != kSuccess) return loaded;
   const Picture& picture = *art.picture;

@@ -78,8 +78,8 @@ std::optional<std::string> playbackRefusal() {
   return std::nullopt;
 }
 
-bool playInTerminal(PictureSource& source, int lineRate, std::int32_t rowLimit,
-                    std::optional<ColourMode> colours) {
+bool playInTerminal(PictureSource& source, std::string_view name, int lineRate,
+                    std::int32_t rowLimit, std::optional<ColourMode> colours) {
   Vga vga;
   TerminalHost host(vga, colours);  // gives the terminal back however this ends
   Console console(vga, host);
@@ -88,7 +88,8 @@ bool playInTerminal(PictureSource& source, int lineRate, std::int32_t rowLimit,
   Window window;
   bool interrupted = false;
   const std::optional<Picture> picture =
-      loadPicture(source, interpreter, rowLimit, [&](PictureFeed& feed) {
+      loadPicture(source, name, interpreter, rowLimit, [&](PictureFeed& feed) {
+        if (feed.palette()) showFilePalette(vga, *feed.palette());
         HostKeys playbackKeys(host);
         const auto showFrame = [&](std::int32_t top, std::int32_t left) {
           showWindow(console, vga, feed, Window{top, left});

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host/terminal_colour.h"
 #include "sources/picture_source.h"
@@ -31,7 +32,7 @@ std::optional<std::string> playbackRefusal();
 // std::system_error when the page cannot be had; the terminal is given
 // back first. Open the source before, so that a file that cannot be opened
 // is reported on a plain terminal.
-bool playInTerminal(PictureSource& source, int lineRate, std::int32_t rowLimit,
-                    std::optional<ColourMode> colours);
+bool playInTerminal(PictureSource& source, std::string_view name, int lineRate,
+                    std::int32_t rowLimit, std::optional<ColourMode> colours);
 
 }  // namespace halfblock

@@ -29,7 +29,7 @@ Program::Program(Vga& vga, Host& host, Disk& disk, ViewSettings views)
       interpreter_(console_),
       keyHelp_(console_, kHelpScreen),
       selector_(console_, catalogue_, disk_, keyHelp_),
-      viewer_(console_, disk_, interpreter_, catalogue_, keyHelp_, views) {}
+      viewer_(console_, palettePorts_, disk_, interpreter_, catalogue_, keyHelp_, views) {}
 
 int Program::run() {
   startUp();
@@ -166,7 +166,7 @@ void Program::openArchiveEntry(const FileEntry& entry) {
   }
   MemoryArchiveBytes bytes(unpacked.bytes);
   if (!isArchive(bytes)) {
-    viewer_.viewBytes(unpacked.bytes);
+    viewer_.viewBytes(unpacked.bytes, entry.name.view());
     return;
   }
   std::unique_ptr<OpenArchive> inner = OpenArchive::open(

@@ -1,9 +1,11 @@
 #include "viewer/viewer.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "catalogue/entry_name.h"
 #include "core/key_code.h"
@@ -31,6 +33,33 @@ class BrightBackgrounds {
 
  private:
   Console& console_;
+};
+
+// The file's 16 colours in the DAC entries the text colours show, for one
+// view; the colours found there are back however the view ends.
+class FilePalette {
+ public:
+  FilePalette(PalettePorts& ports, const ArtPalette& palette) : ports_(ports) {
+    for (int colour = 0; colour < kTextColours; ++colour) {
+      const std::uint8_t entry = kPowerOnPaletteRegisters[colour];
+      DacColour& saved = saved_[colour];
+      ports_.getDacColour(entry, saved.red, saved.green, saved.blue);
+      const PaletteEntry& shown = palette[colour];
+      ports_.setDacColour(entry, shown.red, shown.green, shown.blue);
+    }
+  }
+  ~FilePalette() {
+    for (int colour = 0; colour < kTextColours; ++colour) {
+      const DacColour& saved = saved_[colour];
+      ports_.setDacColour(kPowerOnPaletteRegisters[colour], saved.red, saved.green, saved.blue);
+    }
+  }
+  FilePalette(const FilePalette&) = delete;
+  FilePalette& operator=(const FilePalette&) = delete;
+
+ private:
+  PalettePorts& ports_;
+  std::array<DacColour, kTextColours> saved_{};
 };
 
 // The screen's rows of the page from the byte offset of a row on, and the
@@ -80,29 +109,34 @@ std::optional<int> playingRate(const PictureFeed& feed, std::optional<int> lineR
 }  // namespace
 
 void Viewer::viewArt(CatalogueIndex index) {
-  view([&] {
-    return std::make_unique<DiskSource>(disk_, console_, entryName(catalogue_, index).view());
-  });
+  view(
+      [&] {
+        return std::make_unique<DiskSource>(disk_, console_, entryName(catalogue_, index).view());
+      },
+      catalogue_.fileEntry(index).name.view());
 }
 
-void Viewer::viewBytes(std::span<const std::uint8_t> bytes) {
-  view([&] { return std::make_unique<MemorySource>(bytes); });
+void Viewer::viewBytes(std::span<const std::uint8_t> bytes, std::string_view name) {
+  view([&] { return std::make_unique<MemorySource>(bytes); }, name);
 }
 
-void Viewer::view(const SourceOpener& open) {
+void Viewer::view(const SourceOpener& open, std::string_view name) {
   std::optional<int> lineRate = settings_.lineRate;
-  while (showFile(*open(), lineRate) == kReplayKey) {
+  while (showFile(*open(), name, lineRate) == kReplayKey) {
     lineRate = settings_.lineRate.value_or(kDefaultLineRate);
   }
 }
 
-KeyCode Viewer::showFile(PictureSource& source, std::optional<int> lineRate) {
+KeyCode Viewer::showFile(PictureSource& source, std::string_view name,
+                         std::optional<int> lineRate) {
   console_.clearScreen();
   std::optional<BrightBackgrounds> brightBackgrounds;
+  std::optional<FilePalette> filePalette;
   ViewPlace place;
   bool left = false;
   const std::optional<Picture> picture =
-      loadPicture(source, interpreter_, settings_.rowLimit, [&](PictureFeed& feed) {
+      loadPicture(source, name, interpreter_, settings_.rowLimit, [&](PictureFeed& feed) {
+        if (feed.palette()) filePalette.emplace(palettePorts_, *feed.palette());
         console_.showScreen();  // the cleared screen stays up while a large file loads
         if (const std::optional<int> rate = playingRate(feed, lineRate)) {
           left = playIntoPage(console_, feed, *rate, place, brightBackgrounds);

@@ -30,15 +30,22 @@
 // screen alone tells nothing. In every view, p plays the file again at the
 // line rate, or at 14400 without one, and F1 or "?" shows the screen of
 // keys (key_help.h).
+//
+// A file that brings its own 16 colours (XBIN, ADF, IDF) is shown in them:
+// they go into the DAC, through the palette ports, for as long as the view
+// is up, and the colours the view found there are back however it ends (Esc,
+// Ctrl-C, Ctrl-Break or an error).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "core/key_code.h"
+#include "effects/palette_ports.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/page.h"
 #include "key_help/key_help.h"
@@ -62,9 +69,10 @@ struct ViewSettings {
 
 class Viewer {
  public:
-  Viewer(Console& console, Disk& disk, Interpreter& interpreter, const Catalogue& catalogue,
-         const KeyHelp& help, ViewSettings settings = {})
+  Viewer(Console& console, PalettePorts& palettePorts, Disk& disk, Interpreter& interpreter,
+         const Catalogue& catalogue, const KeyHelp& help, ViewSettings settings = {})
       : console_(console),
+        palettePorts_(palettePorts),
         disk_(disk),
         interpreter_(interpreter),
         catalogue_(catalogue),
@@ -76,8 +84,8 @@ class Viewer {
   // the art left.
   void viewArt(CatalogueIndex index);
   // The same for bytes in memory (an archive's entry, unpacked), which must
-  // outlive the view.
-  void viewBytes(std::span<const std::uint8_t> bytes);
+  // outlive the view; `name` is the entry's, whose extension may tell its format.
+  void viewBytes(std::span<const std::uint8_t> bytes, std::string_view name);
 
  private:
   struct View {
@@ -89,10 +97,10 @@ class Viewer {
 
   // Each showing (a replay too) opens the source afresh.
   using SourceOpener = std::function<std::unique_ptr<PictureSource>()>;
-  void view(const SourceOpener& open);
+  void view(const SourceOpener& open, std::string_view name);
   // Loads and shows the source, at the line rate when there is one; returns
   // the key that ended the view, Esc or kReplayKey.
-  KeyCode showFile(PictureSource& source, std::optional<int> lineRate);
+  KeyCode showFile(PictureSource& source, std::string_view name, std::optional<int> lineRate);
   KeyCode scrollUntilEsc(View& view);
   void scrollByKey(View& view, KeyCode key);
   bool canMoveDown(const View& view) const;
@@ -106,6 +114,7 @@ class Viewer {
   std::int32_t lastScreenTop(const View& view) const;
 
   Console& console_;
+  PalettePorts& palettePorts_;
   Disk& disk_;
   Interpreter& interpreter_;
   const Catalogue& catalogue_;

@@ -84,7 +84,7 @@ TEST_P(LoadPictureTest, LoadsTheTextBeforeTheRecord) {
   const LoadCase& c = GetParam();
   Machine machine;
   MemorySource source(bytesOf(c.file));
-  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kClassicRows);
+  const std::optional<Picture> picture = loadPicture(source, "", machine.interpreter, kClassicRows);
   ASSERT_TRUE(picture);
   EXPECT_EQ(firstRow(picture->page), c.row);
   EXPECT_EQ(picture->extent, c.extent);
@@ -141,7 +141,7 @@ TEST_P(PageWidthTest, ComesFromTheRecordOfATextOfCharacters) {
   Machine machine;
   const std::string file = std::string(300, 'w') + c.record;
   MemorySource source(bytesOf(file));
-  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, 30);
+  const std::optional<Picture> picture = loadPicture(source, "", machine.interpreter, 30);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->page.geometry(), (PageGeometry{c.columns, 30}));
   EXPECT_EQ(firstRow(picture->page).size(), std::min<std::size_t>(300, c.columns));
@@ -161,7 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
                     WidthCase{"4096 columns", typedRecord(1, 1, 4096), 4096},
                     WidthCase{"more than 4096 give 4096", typedRecord(1, 1, 4097), 4096},
                     WidthCase{"RIP script is no text of escapes", typedRecord(1, 3, 160), 80},
-                    WidthCase{"binary text", typedRecord(5, 80, 160), 80},
                     WidthCase{"no data type", typedRecord(0, 1, 160), 80}),
     testing_support::caseName<WidthCase>);
 
@@ -171,7 +170,7 @@ TEST(LoadPictureTest, ThePictureCarriesEveryFieldOfTheRecord) {
   fields.comments = 1;
   const std::string file = "AB" + commentBlock(1) + sauceRecord(fields);
   MemorySource source(bytesOf(file));
-  const std::optional<Picture> picture = loadPicture(source, machine.interpreter, kClassicRows);
+  const std::optional<Picture> picture = loadPicture(source, "", machine.interpreter, kClassicRows);
   ASSERT_TRUE(picture && picture->sauce);
   EXPECT_EQ(picture->sauce->author, testing_support::padded("Author", 20));
   EXPECT_EQ(picture->sauce->dataType, 1);
@@ -216,7 +215,7 @@ TEST(PacingTest, RunsOnceThePageIsReadyAndBeforeTheClose) {
   RecordingSource source("ABCDEFGH" + sauceRecord({"T", "A", "G"}), calls);
   std::int32_t positionSeen = -1;
   const std::optional<Picture> picture =
-      loadPicture(source, machine.interpreter, kClassicRows, [&](PictureFeed& feed) {
+      loadPicture(source, "", machine.interpreter, kClassicRows, [&](PictureFeed& feed) {
         calls.push_back("pacing");
         positionSeen = feed.position();
         feed.feedUntil(3);
@@ -226,8 +225,9 @@ TEST(PacingTest, RunsOnceThePageIsReadyAndBeforeTheClose) {
   EXPECT_EQ(positionSeen, 0) << "the interpreter was started first";
   EXPECT_EQ(firstRow(picture->page), "ABCDE");
   EXPECT_EQ(picture->extent, 10);
-  EXPECT_EQ(calls, (std::vector<std::string>{"size", "readAt 8", "pacing", "bytes", "skip 3",
-                                             "skip 2", "close"}));
+  // The record first, then the first bytes for the format's header.
+  EXPECT_EQ(calls, (std::vector<std::string>{"size", "readAt 8", "readAt 0", "pacing", "bytes",
+                                             "skip 3", "skip 2", "close"}));
 }
 
 TEST(PacingTest, FeedsPortionsUntilTheTextIsFinished) {
@@ -235,7 +235,7 @@ TEST(PacingTest, FeedsPortionsUntilTheTextIsFinished) {
   const std::string text = "0123456789";
   MemorySource source(bytesOf(text));
   std::vector<std::int32_t> positions;
-  loadPicture(source, machine.interpreter, kClassicRows, [&](PictureFeed& feed) {
+  loadPicture(source, "", machine.interpreter, kClassicRows, [&](PictureFeed& feed) {
     for (std::int64_t due = 4; !feed.finished(); due += 4) {
       feed.feedUntil(due);
       positions.push_back(feed.position());
@@ -255,7 +255,7 @@ class DiskPictureTest : public testing::Test {
 
   std::optional<Picture> load(const std::string& name) {
     DiskSource source(*disk_, machine_.console, name);
-    return loadPicture(source, machine_.interpreter, kClassicRows);
+    return loadPicture(source, "", machine_.interpreter, kClassicRows);
   }
 
   testing_support::TempTree tree_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/program_exit.h"
+#include "decoders/art_files.h"
 #include "platform/host/scripted_host.h"
 #include "platform/vga/vga_ports.h"
 #include "support/case_name.h"
@@ -53,7 +54,7 @@ class ViewerTest : public ::testing::Test {
 
   Viewer viewer_(std::optional<int> lineRate = std::nullopt,
                  std::int32_t rowLimit = kDefaultRowLimit) {
-    return Viewer(console_, *disk_, interpreter_, catalogue_, help_,
+    return Viewer(console_, palettePorts_, *disk_, interpreter_, catalogue_, help_,
                   ViewSettings{lineRate, rowLimit});
   }
 
@@ -105,6 +106,8 @@ class ViewerTest : public ::testing::Test {
   Vga vga_;
   ScriptedHost host_{vga_};
   Console console_{vga_, host_};
+  VgaPorts vgaPorts_{vga_, host_};
+  PalettePorts palettePorts_{vgaPorts_};
   Interpreter interpreter_{console_};
   Catalogue catalogue_;
   std::optional<Disk> disk_;
@@ -299,6 +302,57 @@ TEST_F(ViewerTest, EndShowsTheRowOfAnExtentWithinARow) {
   EXPECT_EQ(screenRow(25), std::string("X\0\0\0", 4));
   view(numberedLines(30) + "X", {keys::kPgDn, keys::kDown});
   EXPECT_EQ(screenRow(1), "L007");
+}
+
+// An XBIN of one row with its own palette: colour k is (k, 2k, 63 - k).
+std::string xbinWithPalette() {
+  using namespace testing_support;
+  return xbinHeader(80, 1, xbin_flag::kPalette) + rampPalette() + cellsOf("XB", 0x1E);
+}
+
+struct PaletteEnd {
+  std::string name;
+  std::string keys;  // as the terminal sends them, after one key in the view
+  bool endsTheProgram = false;
+  friend void PrintTo(const PaletteEnd& e, std::ostream* os) { *os << e.name; }
+};
+
+class FilePaletteTest : public ViewerTest, public testing::WithParamInterface<PaletteEnd> {};
+
+TEST_P(FilePaletteTest, TheFilesColoursAreShownAndTheListsComeBack) {
+  const PaletteEnd& e = GetParam();
+  tree_.file("ART.XB", xbinWithPalette());
+  catalogue_.fileTable.resize(1);
+  catalogue_.fileEntry(1).name = "ART.XB";
+  catalogue_.entryCount = 1;
+  const Dac before = vga_.dac();
+  host_.pushKey('x');
+  host_.pushBytes(e.keys);
+  if (e.endsTheProgram) {
+    EXPECT_THROW(viewer_().viewArt(1), ProgramExit);
+  } else {
+    viewer_().viewArt(1);
+  }
+  const ShownFrame& shown = host_.lastFrame();
+  EXPECT_EQ(shown.video[0], 'X');
+  for (int colour = 0; colour < kTextColours; ++colour) {
+    const auto k = static_cast<std::uint8_t>(colour);
+    EXPECT_EQ(shown.dac[kPowerOnPaletteRegisters[colour]],
+              (DacColour{k, static_cast<std::uint8_t>(2 * k), static_cast<std::uint8_t>(63 - k)}))
+        << "colour " << colour << " while the view is up";
+  }
+  EXPECT_EQ(vga_.dac(), before) << "the colours the view found are back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FilePaletteTest,
+                         testing::Values(PaletteEnd{"Esc", "\x1b", false},
+                                         PaletteEnd{"Ctrl-C", "\x03", true}),
+                         testing_support::caseName<PaletteEnd>);
+
+TEST_F(ViewerTest, AFileWithoutAPaletteLeavesTheColoursAsTheyAre) {
+  vga_.dacEntry(20) = DacColour{1, 2, 3};  // as if a fade were half-way
+  view("X", {});
+  EXPECT_EQ(host_.lastFrame().dac[20], (DacColour{1, 2, 3}));
 }
 
 TEST_F(ViewerTest, FinalCursorHomeLimitsScrolling) {

@@ -4,9 +4,6 @@ namespace halfblock {
 
 namespace {
 
-constexpr std::array<std::uint8_t, kTextColours> kDefaultPaletteRegisters = {
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 constexpr int kEgaEntries = 64;
 constexpr std::uint8_t kPowerOnCharacter = 32;
 
@@ -24,7 +21,7 @@ DacColour egaColour(int entry) {
   return {egaChannel(entry, 2, 5), egaChannel(entry, 1, 4), egaChannel(entry, 0, 3)};
 }
 
-Vga::Vga() : paletteRegisters_(kDefaultPaletteRegisters) {
+Vga::Vga() : paletteRegisters_(kPowerOnPaletteRegisters) {
   for (int i = 0; i < kEgaEntries; ++i) dac_[i] = egaColour(i);
   // The screen a program finds: cleared, light grey on black.
   for (int i = 0; i < kScreenBytes; i += kCellBytes) {
