@@ -96,8 +96,13 @@ PageGeometry pictureGeometry(const std::optional<SauceRecord>& record, std::int3
 
 namespace {
 
-// The first bytes of the file, which may hold a format's header.
+// The first bytes of the file, which may hold a format's header. They are
+// looked at in the first span the content is read from anyway (nothing is
+// marked read), which saves a read of their own on every load; a span too
+// short for a header means a read at the start after all.
 std::vector<std::uint8_t> formatHead(PictureSource& source) {
+  const std::span<const std::uint8_t> first = source.bytes();
+  if (first.size() >= kFormatHeadBytes) return {first.begin(), first.begin() + kFormatHeadBytes};
   std::vector<std::uint8_t> head(kFormatHeadBytes);
   head.resize(static_cast<std::size_t>(std::max(0, source.readAt(0, head))));
   return head;

@@ -225,8 +225,9 @@ TEST(PacingTest, RunsOnceThePageIsReadyAndBeforeTheClose) {
   EXPECT_EQ(positionSeen, 0) << "the interpreter was started first";
   EXPECT_EQ(firstRow(picture->page), "ABCDE");
   EXPECT_EQ(picture->extent, 10);
-  // The record first, then the first bytes for the format's header.
-  EXPECT_EQ(calls, (std::vector<std::string>{"size", "readAt 8", "readAt 0", "pacing", "bytes",
+  // The record first, then the first span, whose start holds the format's
+  // header, kept for the text.
+  EXPECT_EQ(calls, (std::vector<std::string>{"size", "readAt 8", "bytes", "pacing", "bytes",
                                              "skip 3", "skip 2", "close"}));
 }
 
