@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -81,7 +82,7 @@ struct Catalogue {
   // The real names in the order the scan met them. Entries keep only their
   // slot, so that the sorts move a few bytes an entry rather than a name of
   // up to 255; longNames[0] is the empty name.
-  std::vector<LongName> longNames = std::vector<LongName>(1);
+  std::vector<std::string> longNames = std::vector<std::string>(1);
 
   // Tables are numbered from 1, as the index is.
   FileEntry& fileEntry(int k) { return fileTable[k - 1]; }
@@ -91,7 +92,7 @@ struct Catalogue {
 
   // Keeps a real name; its slot.
   LongNameSlot keepLongName(std::string_view name);
-  const LongName& longName(LongNameSlot slot) const { return longNames[slot]; }
+  std::string_view longName(LongNameSlot slot) const { return longNames[slot]; }
 
   // Never stored: always entryCount - driveCount - dirCount.
   std::int32_t fileCount() const { return entryCount - driveCount - dirCount; }

@@ -6,8 +6,8 @@ namespace {
 
 template <typename Entry>
 std::string_view realNameIfOther(const Catalogue& catalogue, const Entry& entry) {
-  const LongName& real = catalogue.longName(entry.longName);
-  return real == entry.name ? std::string_view() : real.view();
+  const std::string_view real = catalogue.longName(entry.longName);
+  return entry.name == real ? std::string_view() : real;
 }
 
 }  // namespace

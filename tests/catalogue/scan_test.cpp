@@ -182,9 +182,9 @@ TEST_F(CatalogueOnDisk, EveryEntryKeepsItsRealNameThroughTheSort) {
     const auto [shortName, longName] =
         k <= tableEntries
             ? std::pair(catalogue.fileEntry(k).name.view(),
-                        catalogue.longName(catalogue.fileEntry(k).longName).view())
+                        catalogue.longName(catalogue.fileEntry(k).longName))
             : std::pair(catalogue.dirEntry(k - tableEntries).name.view(),
-                        catalogue.longName(catalogue.dirEntry(k - tableEntries).longName).view());
+                        catalogue.longName(catalogue.dirEntry(k - tableEntries).longName));
     names.push_back(std::string(shortName) + "=" + std::string(longName) + " shows \"" +
                     std::string(fullName(catalogue, static_cast<CatalogueIndex>(k))) + "\"");
   }
