@@ -39,9 +39,11 @@ class BrightBackgrounds {
 // view; the colours found there are back however the view ends.
 class FilePalette {
  public:
-  FilePalette(PalettePorts& ports, const ArtPalette& palette) : ports_(ports) {
+  FilePalette(const Console& console, PalettePorts& ports, const ArtPalette& palette)
+      : ports_(ports) {
     for (int colour = 0; colour < kTextColours; ++colour) {
-      const std::uint8_t entry = kPowerOnPaletteRegisters[colour];
+      const std::uint8_t entry = console.dacIndexOfColour(colour);
+      entries_[colour] = entry;
       DacColour& saved = saved_[colour];
       ports_.getDacColour(entry, saved.red, saved.green, saved.blue);
       const PaletteEntry& shown = palette[colour];
@@ -51,7 +53,7 @@ class FilePalette {
   ~FilePalette() {
     for (int colour = 0; colour < kTextColours; ++colour) {
       const DacColour& saved = saved_[colour];
-      ports_.setDacColour(kPowerOnPaletteRegisters[colour], saved.red, saved.green, saved.blue);
+      ports_.setDacColour(entries_[colour], saved.red, saved.green, saved.blue);
     }
   }
   FilePalette(const FilePalette&) = delete;
@@ -59,6 +61,7 @@ class FilePalette {
 
  private:
   PalettePorts& ports_;
+  std::array<std::uint8_t, kTextColours> entries_{};  // where the file's colours went
   std::array<DacColour, kTextColours> saved_{};
 };
 
@@ -136,7 +139,7 @@ KeyCode Viewer::showFile(PictureSource& source, std::string_view name,
   bool left = false;
   const std::optional<Picture> picture =
       loadPicture(source, name, interpreter_, settings_.rowLimit, [&](PictureFeed& feed) {
-        if (feed.palette()) filePalette.emplace(palettePorts_, *feed.palette());
+        if (feed.palette()) filePalette.emplace(console_, palettePorts_, *feed.palette());
         console_.showScreen();  // the cleared screen stays up while a large file loads
         if (const std::optional<int> rate = playingRate(feed, lineRate)) {
           left = playIntoPage(console_, feed, *rate, place, brightBackgrounds);

@@ -337,7 +337,7 @@ TEST_P(FilePaletteTest, TheFilesColoursAreShownAndTheListsComeBack) {
   EXPECT_EQ(shown.video[0], 'X');
   for (int colour = 0; colour < kTextColours; ++colour) {
     const auto k = static_cast<std::uint8_t>(colour);
-    EXPECT_EQ(shown.dac[kPowerOnPaletteRegisters[colour]],
+    EXPECT_EQ(shown.dac[vga_.dacIndexOfColour(colour)],
               (DacColour{k, static_cast<std::uint8_t>(2 * k), static_cast<std::uint8_t>(63 - k)}))
         << "colour " << colour << " while the view is up";
   }

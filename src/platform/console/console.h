@@ -76,6 +76,8 @@ class Console {
   void scrollScreenUp();
   void scrollScreenDown();
 
+  // The DAC entry a text colour (0-15) shows, as the palette registers say.
+  std::uint8_t dacIndexOfColour(int colour) const { return vga_.dacIndexOfColour(colour); }
   // Direct access to video memory, as a program has it at B800h.
   std::span<std::uint8_t, kScreenBytes> videoMemory() { return vga_.videoMemory(); }
   // Copies bytes unchanged into video memory from a byte offset on.

@@ -4,6 +4,11 @@ namespace halfblock {
 
 namespace {
 
+// The DAC entry each text colour shows at power-on, as the attribute
+// controller's palette registers hold them; nothing here changes them.
+constexpr std::array<std::uint8_t, kTextColours> kPowerOnPaletteRegisters = {
+    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
 constexpr int kEgaEntries = 64;
 constexpr std::uint8_t kPowerOnCharacter = 32;
 

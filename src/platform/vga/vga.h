@@ -27,10 +27,6 @@ struct DacColour {
 
 inline constexpr int kDacEntries = 256;
 inline constexpr int kTextColours = 16;
-// The DAC entry each text colour shows at power-on, as the attribute
-// controller's palette registers hold them; nothing here changes them.
-inline constexpr std::array<std::uint8_t, kTextColours> kPowerOnPaletteRegisters = {
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 struct HardwareCursor {
   int column = 1;
