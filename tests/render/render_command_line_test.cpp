@@ -202,6 +202,9 @@ TEST(RenderHelp, NamesEveryOption) {
 TEST(RenderUnreadableFile, NamesTheFileAndTheReason) {
   const auto user = testing_support::unprivilegedUser();
   if (!user) GTEST_SKIP() << "no unprivileged user to check permissions with";
+  if (!testing_support::canRunProgramAs(*user, HALFBLOCK_RENDER_PATH)) {
+    GTEST_SKIP() << "the program cannot be run as user " << user->uid << " where it was built";
+  }
   testing_support::TempTree tree;
   tree.file("locked.ans", "ART");
   fs::permissions(tree.root(), fs::perms(0755));

@@ -210,6 +210,9 @@ TEST_P(UnreadableOperandTest, IsAUsageErrorBeforeTheTerminal) {
   namespace fs = std::filesystem;
   const auto user = testing_support::unprivilegedUser();
   if (!user) GTEST_SKIP() << "no unprivileged user to check permissions with";
+  if (!testing_support::canRunProgramAs(*user, HB_PROGRAM)) {
+    GTEST_SKIP() << "the program cannot be run as user " << user->uid << " where it was built";
+  }
   const UnreadableForm& form = GetParam();
   testing_support::TempTree tree;
   tree.file("art.ans", "ART\r\n");

@@ -104,4 +104,13 @@ inline UnprivilegedRun runUnprivileged(const UnprivilegedUser& user,
   }
 }
 
+// Whether user may run the program at `path`: a build inside a folder only
+// its owner may enter (as `mktemp -d` makes one) cannot be run as anyone else,
+// and a test of what that user meets has nothing to show there.
+inline bool canRunProgramAs(const UnprivilegedUser& user, const std::string& path) {
+  const UnprivilegedRun run = runUnprivileged(
+      user, [&] { return std::string(::access(path.c_str(), X_OK) == 0 ? "yes" : "no"); });
+  return run.outcome == UnprivilegedRun::Outcome::kFinished && run.output == "yes";
+}
+
 }  // namespace halfblock::testing_support
